@@ -1,0 +1,46 @@
+#include "apps/krskin/Commands.h"
+
+#include <cstdio>
+
+#ifndef TARVO_VERSION
+#    define TARVO_VERSION "0.0.0"
+#endif
+
+namespace tarvo::krskin {
+
+std::string UsageText()
+{
+    return "usage: krskin <command> [options]\n"
+           "\n"
+           "Commands:\n"
+           "  demo [-o FILE.png]                         render the sample skin; show it when a display is reachable\n"
+           "  render FORM [--skin SKIN.ini] -o FILE.png  render a form file to a PNG image\n"
+           "  run FORM [--skin SKIN.ini]                 open a form file in a real window\n"
+           "  list FILE.krx                              list the graphics of a collection file\n"
+           "  pack DIR -o FILE.krx                       make a collection file of the .bmp files of DIR\n"
+           "  unpack FILE.krx -o DIR                     write each graphic of a collection to DIR\n"
+           "  mask IMAGE.bmp --color R,G,B [--offset X,Y] [--rgndata OUT]\n"
+           "                                             print the mask region of an image\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     show this text\n"
+           "  --version      show the version\n";
+}
+
+int Run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        throw UsageError("no command given");
+    const std::string& command = args[0];
+    if (command == "-h" || command == "--help" || command == "help") {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("krskin %s\n", TARVO_VERSION);
+        return 0;
+    }
+    throw UsageError("unknown command '" + command + "'");
+}
+
+} // namespace tarvo::krskin

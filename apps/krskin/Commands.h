@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvo::krskin {
+
+// A command line that asks for something krskin does not do (exit status 2).
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string UsageText();
+// Runs one command; returns the exit status. Failures are thrown.
+int Run(const std::vector<std::string>& args);
+
+} // namespace tarvo::krskin
