@@ -1,0 +1,135 @@
+#include "host/core/Exceptions.h"
+#include "host/core/List.h"
+#include "host/core/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvo {
+namespace {
+
+TEST(StringListTest, IndexOfIgnoresCaseUnlessCaseSensitive)
+{
+    TStringList list;
+    list.Add("Alpha");
+    list.Add("Ärger");
+    EXPECT_EQ(list.IndexOf("ALPHA"), 0);
+    EXPECT_EQ(list.IndexOf("äRGER"), 1);
+    EXPECT_EQ(list.IndexOf("beta"), -1);
+    list.SetCaseSensitive(true);
+    EXPECT_EQ(list.IndexOf("ALPHA"), -1);
+    EXPECT_EQ(list.IndexOf("Alpha"), 0);
+}
+
+TEST(StringListTest, SortedListKeepsOrderAndHandlesDuplicates)
+{
+    TStringList list;
+    list.SetSorted(true);
+    for (const char* s : { "pear", "Apple", "fig", "apple" })
+        list.Add(s);
+    ASSERT_EQ(list.Count(), 3); // "apple" is a duplicate of "Apple" ignoring case
+    EXPECT_EQ(list.Strings(0), "Apple");
+    EXPECT_EQ(list.Strings(1), "fig");
+    EXPECT_EQ(list.Strings(2), "pear");
+    EXPECT_EQ(list.IndexOf("PEAR"), 2);
+    EXPECT_THROW(list.Insert(0, "x"), EListError);
+
+    list.SetDuplicates(dupError);
+    EXPECT_THROW(list.Add("FIG"), EListError);
+    list.SetDuplicates(dupAccept);
+    list.Add("FIG");
+    EXPECT_EQ(list.Count(), 4);
+}
+
+TEST(StringListTest, TextSplitsAtEveryLineBreakKindAndJoinsWithLineFeeds)
+{
+    TStringList list;
+    list.SetText("a\r\nb\rc\nd");
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Strings(3), "d");
+    EXPECT_EQ(list.Text(), "a\nb\nc\nd\n");
+    list.SetText("");
+    EXPECT_EQ(list.Count(), 0);
+    list.SetText("\n\n");
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(StringListTest, UpdatesHoldChangeEventsUntilTheOutermostEndUpdate)
+{
+    TStringList list;
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    list.Add("a");
+    EXPECT_EQ(changes, 1);
+    list.BeginUpdate();
+    list.BeginUpdate();
+    list.Add("b");
+    list.Delete(0);
+    list.EndUpdate();
+    EXPECT_EQ(changes, 1);
+    list.EndUpdate();
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(StringListTest, AssignCopiesLinesAndObjectsAndRejectsOtherClasses)
+{
+    TStringList source;
+    TStringList dummy;
+    source.AddObject("one", &dummy);
+    source.Add("two");
+    TStringList target;
+    target.Add("old");
+    target.Assign(&source);
+    ASSERT_EQ(target.Count(), 2);
+    EXPECT_EQ(target.Objects(0), &dummy);
+    EXPECT_EQ(target.Strings(1), "two");
+
+    TPersistent other;
+    EXPECT_THROW(target.Assign(&other), EConvertError);
+    EXPECT_EQ(target.Count(), 2);
+}
+
+TEST(StringListTest, NameValueLines)
+{
+    TStringList list;
+    list.Add("Key=Value=More");
+    list.Add("plain");
+    EXPECT_EQ(list.Values("KEY"), "Value=More");
+    EXPECT_EQ(list.Names(1), "");
+    list.SetValues("New", "1");
+    EXPECT_EQ(list.Strings(2), "New=1");
+}
+
+TEST(StringListTest, IndexOutOfRangeRaisesListError)
+{
+    TStringList list;
+    EXPECT_THROW(list.Strings(0), EListError);
+    EXPECT_THROW(list.Delete(-1), EListError);
+    try {
+        list.Strings(3);
+    } catch (const EListError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (3)");
+    }
+}
+
+TEST(ListTest, MoveExchangeAndRemove)
+{
+    int a = 1, b = 2, c = 3;
+    TList<int> list;
+    list.Add(&a);
+    list.Add(&b);
+    list.Add(&c);
+    list.Move(0, 2);
+    EXPECT_EQ(list[0], &b);
+    EXPECT_EQ(list[2], &a);
+    list.Exchange(0, 1);
+    EXPECT_EQ(list[0], &c);
+    EXPECT_EQ(list.Remove(&c), 0);
+    EXPECT_EQ(list.Remove(&c), -1);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_THROW(list.Items(2), EListError);
+    EXPECT_THROW(list.Move(0, 5), EListError);
+    EXPECT_EQ(list.Count(), 2);
+}
+
+} // namespace
+} // namespace tarvo
