@@ -18,6 +18,9 @@ namespace {
 // file must not make one glyph take gigabytes.
 constexpr int MaxPixelSize = 1000;
 constexpr int DefaultPointSize = 8;
+// A program that keeps asking for new sizes must not gather faces without
+// end: past this many the cache starts afresh.
+constexpr size_t MaxFaces = 64;
 
 struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
@@ -78,6 +81,8 @@ TFontFace& TFontCache::Face(const std::string& name, TFontStyles style, int pixe
     auto found = FFonts.find(key);
     if (found != FFonts.end())
         return *found->second;
+    if (FFaces.size() + FBuiltinFaces.size() >= MaxFaces)
+        Clear();
     TFontFace& face = Resolve(name, bold, italic, pixelSize);
     FFonts.emplace(std::move(key), &face);
     return face;

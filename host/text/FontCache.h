@@ -22,9 +22,11 @@ enum TFontLookup { flInstalled,
 // Finds, loads and keeps the faces that fonts ask for. A font is resolved
 // once per name, bold and italic style and pixel size; a loaded face is
 // kept per font file, face index, pixel size and synthesised style, and
-// keeps its rasterised glyphs. Nothing is ever released before Clear or
-// destruction, and the counters say how often fontconfig and FreeType were
-// asked, so repeated drawing can be seen to be served from the cache.
+// keeps its rasterised glyphs. The counters say how often fontconfig and
+// FreeType were asked, so repeated drawing can be seen to be served from
+// the cache. A face given out stays valid until Clear, SetLookup, the
+// cache's destruction, or a later Face call that finds the cache full (64
+// faces) and starts afresh. Used from the user-interface thread only.
 class TFontCache {
 public:
     // Uses the system's fontconfig configuration.

@@ -24,6 +24,13 @@ struct TLine {
     int Width { 0 };
 };
 
+// Where the pen stands after some characters of a line: its distance from
+// the line's start, and the glyph before it for kerning.
+struct TPen {
+    int X { 0 };
+    const TGlyph* Previous { nullptr };
+};
+
 bool IsLineBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
@@ -77,29 +84,27 @@ public:
     }
     int Height() const { return static_cast<int>(FLines.size()) * FFace.LineHeight(); }
 
-    // Calls visit(glyph, index, pen) for every drawn character of
-    // [begin, end), pen being its position from the line's start after
-    // kerning; returns the pen position after the last one.
+    // Calls visit(glyph, index, x) for every drawn character of
+    // [begin, end), x being its position from the line's start after
+    // kerning, starting from pen; returns the pen after the last one.
     template<typename Visit>
-    int ForEachGlyph(size_t begin, size_t end, Visit&& visit) const
+    TPen ForEachGlyph(size_t begin, size_t end, Visit&& visit, TPen pen = {}) const
     {
-        int pen = 0;
-        const TGlyph* previous = nullptr;
         for (size_t i = begin; i < end; ++i) {
             char32_t code = FChars[i].Code;
             if (code == U'\t' && FExpandTabs) {
-                pen = (pen / FTabWidth + 1) * FTabWidth;
-                previous = nullptr;
+                pen.X = (pen.X / FTabWidth + 1) * FTabWidth;
+                pen.Previous = nullptr;
                 continue;
             }
             if (IsControl(code))
                 continue;
             const TGlyph& glyph = FFace.Glyph(code);
-            if (previous)
-                pen += FFace.Kerning(*previous, glyph);
-            visit(glyph, i, pen);
-            pen += glyph.Advance;
-            previous = &glyph;
+            if (pen.Previous)
+                pen.X += FFace.Kerning(*pen.Previous, glyph);
+            visit(glyph, i, pen.X);
+            pen.X += glyph.Advance;
+            pen.Previous = &glyph;
         }
         return pen;
     }
@@ -123,20 +128,23 @@ private:
         }
     }
 
-    int Measure(size_t begin, size_t end) const
+    TPen Advance(size_t begin, size_t end, TPen pen = {}) const
     {
-        return ForEachGlyph(begin, end, [](const TGlyph&, size_t, int) {});
+        return ForEachGlyph(
+            begin, end, [](const TGlyph&, size_t, int) {}, pen);
     }
 
-    void AddLine(size_t begin, size_t end) { FLines.push_back({ begin, end, Measure(begin, end) }); }
+    void AddLine(size_t begin, size_t end) { FLines.push_back({ begin, end, Advance(begin, end).X }); }
 
     // Greedy filling: words are added to a line while it fits; the blanks
     // where a line is broken belong to neither line; a word wider than the
-    // whole width stands alone on its line.
+    // whole width stands alone on its line. The pen is carried from word to
+    // word, so a paragraph is measured once.
     void Wrap(size_t begin, size_t end, int width)
     {
         size_t lineBegin = begin;
         size_t lineEnd = begin;
+        TPen linePen;
         bool hasWord = false;
         size_t i = begin;
         while (i < end) {
@@ -148,15 +156,21 @@ private:
                 ++wordEnd;
             if (wordEnd == wordBegin)
                 break; // only blanks are left
-            if (hasWord && Measure(lineBegin, wordEnd) > width) {
-                AddLine(lineBegin, lineEnd);
+            TPen extended = Advance(lineEnd, wordEnd, linePen);
+            if (hasWord && extended.X > width) {
+                FLines.push_back({ lineBegin, lineEnd, linePen.X });
                 lineBegin = wordBegin;
+                extended = Advance(wordBegin, wordEnd);
             }
+            linePen = extended;
             lineEnd = wordEnd;
             hasWord = true;
             i = wordEnd;
         }
-        AddLine(lineBegin, hasWord ? lineEnd : end);
+        if (hasWord)
+            FLines.push_back({ lineBegin, lineEnd, linePen.X });
+        else
+            AddLine(lineBegin, end);
     }
 
     TFontFace& FFace;
