@@ -1,3 +1,4 @@
+#include "host/core/FileUtils.h"
 #include "host/graphics/PngFile.h"
 #include "host/text/FontCache.h"
 #include "host/text/TextRenderer.h"
@@ -390,8 +391,12 @@ TEST_F(TextTest, RendersASample)
     TTextRenderer(builtin).TextOut(*MakeFont("Any", 8), target, 4, 300, "Built-in face: ABC xyz 0123 {}[] \xC3\xA9");
     TTextRenderer(builtin).TextOut(*MakeFont("Any", 16), target, 250, 290, "Scaled 2x");
 
-    SavePngToFile("text_sample.png", surface.Pixels.data(), surface.Width, surface.Height, surface.Stride);
-    TPngImage image = LoadPngFromFile("text_sample.png");
+    // Kept under build/ for a person to look at.
+    const std::string folder = std::string(TARVO_SOURCE_DIR) + "/build";
+    ASSERT_TRUE(ForceDirectories(folder));
+    const std::string fileName = folder + "/text_sample.png";
+    SavePngToFile(fileName, surface.Pixels.data(), surface.Width, surface.Height, surface.Stride);
+    TPngImage image = LoadPngFromFile(fileName);
     EXPECT_EQ(image.Pixels, surface.Pixels);
 }
 
