@@ -69,6 +69,11 @@ BENCHMARK(BM_LabelUncached)->Unit(benchmark::kMicrosecond);
 // benchmark, for the ratio at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
+    TRatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
