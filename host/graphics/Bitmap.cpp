@@ -76,7 +76,7 @@ TCanvas* TBitmap::Canvas()
 {
     if (!FCanvas) {
         FCanvas = std::make_unique<TCanvas>();
-        FCanvas->OnChange = [this](TObject*) { Changed(); };
+        FCanvas->FOwnerChanged = [this] { Changed(); };
         BindCanvas();
     }
     return FCanvas.get();

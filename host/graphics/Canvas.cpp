@@ -226,6 +226,8 @@ TRect TCanvas::ClipRect() const
 
 void TCanvas::Changed()
 {
+    if (FOwnerChanged)
+        FOwnerChanged();
     if (OnChange)
         OnChange(this);
 }

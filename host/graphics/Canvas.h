@@ -5,6 +5,7 @@
 #include "host/core/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -180,6 +181,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    friend class TBitmap;
     struct TSource;
     struct TLineStyle;
     void Blit(const TRect& destRect, const TSource& source, const TRect& sourceRect, bool keyed, uint32_t key);
@@ -191,6 +193,7 @@ private:
 
     TCanvasSurface FSurface;
     TPoint FPenPos;
+    std::function<void()> FOwnerChanged; // the bitmap that owns the canvas
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TFont> FFont;
