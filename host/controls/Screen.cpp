@@ -1,0 +1,11 @@
+#include "host/controls/Screen.h"
+
+namespace tarvo {
+
+TScreen& Screen()
+{
+    static TScreen screen;
+    return screen;
+}
+
+} // namespace tarvo
