@@ -318,7 +318,8 @@ int64_t TPropInfo::OrdinalFromValue(const TFormValue& value) const
             int32_t v = 0;
             if (IdentToInt(value.Text, v, FIdents))
                 return checkRange(v);
-            BadValue("'" + value.Text + "' is not " + (FKind == pkColor ? "a colour" : "a known value name"));
+            BadValue("'" + value.Text + "' is not "
+                + (FKind == pkColor ? "a colour" : FIdents.empty() ? "an integer" : "an integer or a known name"));
         }
         BadValue(DescribeValue(value) + " is not " + (FKind == pkColor ? "a colour" : "an integer"));
     case pkBoolean:
