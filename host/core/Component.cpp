@@ -166,7 +166,20 @@ void TComponent::SetLoadingState(bool loading)
     FComponentState.Set(csReading, loading);
 }
 
+void TComponent::SetReadingState(bool reading) { FComponentState.Set(csReading, reading); }
+
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root)
+{
+    if (root != this)
+        return;
+    // Walks a copy, so that proc may add components without disturbing it.
+    std::vector<TComponent*> owned = FComponents;
+    for (TComponent* c : owned)
+        if (!c->HasParent())
+            proc(c);
+}
 
 void TComponent::SetComponentStateItem(TComponentStateItem item, bool present)
 {

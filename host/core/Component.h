@@ -4,6 +4,7 @@
 #include "host/core/Set.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,25 @@ public:
     // an owned component; derived destructors that must know call it first.
     void Destroying();
 
-    // State changes made by the form-file reader.
+    // State changes made by the form-file reader. SetLoadingState sets or
+    // clears csLoading and csReading together; SetReadingState only
+    // csReading, which the reader drops before references are resolved.
     void SetLoadingState(bool loading);
+    void SetReadingState(bool reading);
     // Runs once per component after the form file is read.
     virtual void Loaded();
+
+    // The parent chain that form files nest by. A component with a parent
+    // (a control on a form) answers true from HasParent; the reader hands a
+    // component nested inside another to SetParentComponent. GetChildren
+    // lists what the writer nests inside this component: the root lists the
+    // components it owns that have no parent, and every parent lists its
+    // children. The defaults have no parent and list nothing, except that
+    // the root lists its owned components without a parent.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* parent) { }
+    virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
 
 protected:
     virtual void Notification(TComponent* component, TOperation operation);
