@@ -1,0 +1,108 @@
+#pragma once
+
+#include "host/backend/Backend.h"
+#include "host/controls/Form.h"
+#include "host/graphics/Bitmap.h"
+#include "host/graphics/Region.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvo {
+
+class THeadlessBackend;
+
+// A window in memory: it keeps what was presented, where it is, whether it
+// shows and its shape.
+class THeadlessWindow : public TNativeWindow {
+public:
+    THeadlessWindow(THeadlessBackend& backend, TForm* form);
+    ~THeadlessWindow() override;
+
+    void SetBounds(const TRect& screenRect) override { FBounds = screenRect; }
+    void SetTitle(const std::string& title) override { FTitle = title; }
+    void SetDecorated(bool decorated) override { FDecorated = decorated; }
+    void SetVisible(bool visible) override { FVisible = visible; }
+    void SetRegion(const TRegion* region) override;
+    void Present(const TRect& area) override;
+    void SetCursor(TCursor cursor) override { FCursor = cursor; }
+    void SetCapture(bool capture) override { FCapture = capture; }
+    void BeginMove() override;
+
+    TForm* Form() const { return FForm; }
+    const TRect& ScreenBounds() const { return FBounds; }
+    const std::string& Title() const { return FTitle; }
+    bool Decorated() const { return FDecorated; }
+    bool IsVisible() const { return FVisible; }
+    const TRegion* Region() const { return FRegion ? &*FRegion : nullptr; }
+    TCursor ShownCursor() const { return FCursor; }
+    bool Captured() const { return FCapture; }
+    // The pixels as last presented, 0x00RRGGBB words like a TBitmap.
+    const TBitmap& Presented() const { return FPresented; }
+    int PresentCount() const { return FPresentCount; }
+
+private:
+    THeadlessBackend& FBackend;
+    TForm* FForm;
+    TRect FBounds;
+    std::string FTitle;
+    bool FDecorated { true };
+    bool FVisible { false };
+    std::optional<TRegion> FRegion;
+    TCursor FCursor { crDefault };
+    bool FCapture { false };
+    TBitmap FPresented;
+    int FPresentCount { 0 };
+};
+
+// A window system in memory, for tests and for rendering without a
+// display. Input is injected at form client coordinates and goes through
+// the same dispatch as real input; pending paints run after each event, as
+// they would before the next real event is handled.
+class THeadlessBackend : public TBackend {
+public:
+    std::string Name() const override { return "headless"; }
+    std::unique_ptr<TNativeWindow> CreateWindow(TForm* form) override;
+    // Runs one queued task (see Post); with wait and nothing queued it
+    // raises, because nothing would ever arrive.
+    bool ProcessEvents(bool wait) override;
+
+    // Pointer input at (x, y) of the form's client area. During an
+    // interactive move, moves and the release carry the window along
+    // instead, with points taken relative to where the window was when the
+    // move began.
+    void PointerPress(TForm& form, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
+    void PointerMove(TForm& form, int x, int y, TShiftState shift = {});
+    void PointerRelease(TForm& form, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
+    void PointerLeave(TForm& form);
+    // A left press and release at one point.
+    void Click(TForm& form, int x, int y);
+    // Lets the clock run on, so the next press is not part of a double click.
+    void AdvanceClock(uint64_t milliseconds) { FClock += milliseconds; }
+
+    // Work for the event loop, run by ProcessEvents in order; lets tests
+    // answer a modal dialog.
+    void Post(std::function<void()> task) { FTasks.push_back(std::move(task)); }
+
+    THeadlessWindow* WindowOf(const TForm& form) const;
+    bool Moving() const { return FMoving != nullptr; }
+
+private:
+    friend class THeadlessWindow;
+    void Deliver(TForm& form, TPointerEvent event);
+
+    std::vector<THeadlessWindow*> FWindows;
+    std::deque<std::function<void()>> FTasks;
+    uint64_t FClock { 1000000 };
+    // The window an interactive move carries, where it was when the move
+    // began, and the pointer's last screen position before it.
+    THeadlessWindow* FMoving { nullptr };
+    TRect FMoveStart;
+    TPoint FPointer;
+};
+
+} // namespace tarvo

@@ -1,0 +1,651 @@
+#include "host/controls/Control.h"
+
+#include "host/backend/Backend.h"
+#include "host/controls/ControlCanvas.h"
+#include "host/controls/Form.h"
+#include "host/core/Exceptions.h"
+#include "host/graphics/Canvas.h"
+#include "host/graphics/Font.h"
+
+#include <algorithm>
+
+namespace tarvo {
+
+TControl::TControl(TComponent* owner)
+    : TComponent(owner)
+    , FFont(std::make_unique<TFont>())
+{
+    FFont->OnChange = [this](TObject* sender) { FontChanged(sender); };
+}
+
+TControl::~TControl()
+{
+    Destroying();
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == FParent)
+        return;
+    if (parent == this)
+        throw EInvalidOperation("A control cannot be its own parent");
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (parent)
+        parent->InsertControl(this);
+}
+
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* parent)
+{
+    auto* winControl = dynamic_cast<TWinControl*>(parent);
+    if (parent && !winControl)
+        throw EInvalidOperation(parent->Name() + " cannot hold controls");
+    SetParent(winControl);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (left == FLeft && top == FTop && width == FWidth && height == FHeight)
+        return;
+    bool resized = width != FWidth || height != FHeight;
+    Invalidate();
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    BoundsChanged();
+    Invalidate();
+    if (FParent && FAlign != alNone)
+        FParent->Realign();
+    if (resized && OnResize)
+        OnResize(this);
+}
+
+void TControl::SetVisible(bool value)
+{
+    if (value == FVisible)
+        return;
+    if (!value)
+        Invalidate();
+    FVisible = value;
+    Perform(CM_VISIBLECHANGED, value ? 1 : 0);
+}
+
+bool TControl::Showing() const
+{
+    for (const TControl* c = this; c; c = c->FParent)
+        if (!c->FVisible)
+            return false;
+    return true;
+}
+
+void TControl::SetEnabled(bool value)
+{
+    if (value == FEnabled)
+        return;
+    FEnabled = value;
+    Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetText(const std::string& value)
+{
+    if (value == FText)
+        return;
+    FText = value;
+    Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetFont(TFont* value)
+{
+    if (value)
+        FFont->Assign(value);
+}
+
+void TControl::FontChanged(TObject*)
+{
+    if (!FSettingParentFont)
+        FParentFont = false;
+    Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetParentFont(bool value)
+{
+    if (value == FParentFont)
+        return;
+    FParentFont = value;
+    if (value && FParent)
+        Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::SetColor(TColor value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    FParentColor = false;
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool value)
+{
+    if (value == FParentColor)
+        return;
+    FParentColor = value;
+    if (value && FParent)
+        Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetShowHint(bool value)
+{
+    FParentShowHint = false;
+    if (value == FShowHint)
+        return;
+    FShowHint = value;
+    Perform(CM_SHOWHINTCHANGED);
+}
+
+void TControl::SetParentShowHint(bool value)
+{
+    if (value == FParentShowHint)
+        return;
+    FParentShowHint = value;
+    if (value && FParent)
+        Perform(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetCursor(TCursor value)
+{
+    if (value == FCursor)
+        return;
+    FCursor = value;
+    Perform(CM_CURSORCHANGED);
+}
+
+void TControl::SetAlign(TAlign value)
+{
+    if (value == FAlign)
+        return;
+    FAlign = value;
+    if (FParent)
+        FParent->Realign();
+}
+
+TForm* TControl::GetParentForm() const
+{
+    const TControl* c = this;
+    while (c->FParent)
+        c = c->FParent;
+    return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+TPoint TControl::FormOrigin() const
+{
+    TPoint p;
+    for (const TControl* c = this; c->FParent; c = c->FParent) {
+        p.X += c->FLeft;
+        p.Y += c->FTop;
+    }
+    return p;
+}
+
+TPoint TControl::ClientToParent(TPoint p, const TWinControl* ancestor) const
+{
+    for (const TControl* c = this; c && c != ancestor; c = c->FParent) {
+        p.X += c->FLeft;
+        p.Y += c->FTop;
+    }
+    return p;
+}
+
+void TControl::Invalidate()
+{
+    TForm* form = GetParentForm();
+    if (!form || !Showing())
+        return;
+    TPoint origin = FormOrigin();
+    form->InvalidateArea(Bounds(origin.X, origin.Y, FWidth, FHeight));
+}
+
+void TControl::Update()
+{
+    if (TForm* form = GetParentForm())
+        form->PaintPending();
+}
+
+void TControl::Repaint()
+{
+    TForm* form = GetParentForm();
+    if (!form || !Showing())
+        return;
+    if (FParent && FControlStyle.Contains(csOpaque) && !dynamic_cast<TWinControl*>(this)) {
+        // Paint this control and those above it straight into the back
+        // buffer; the parent under it is left as it is.
+        TRect area = Bounds(FLeft, FTop, FWidth, FHeight);
+        FParent->PaintControls(area, this);
+        TPoint origin = FormOrigin();
+        form->PresentArea(Bounds(origin.X, origin.Y, FWidth, FHeight));
+        return;
+    }
+    Invalidate();
+    Update();
+}
+
+intptr_t TControl::Perform(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    TMessage message { msg, wParam, lParam, 0 };
+    WndProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case CM_ENABLEDCHANGED:
+        CMEnabledChanged(message);
+        break;
+    case CM_VISIBLECHANGED:
+        CMVisibleChanged(message);
+        break;
+    case CM_FONTCHANGED:
+        CMFontChanged(message);
+        break;
+    case CM_COLORCHANGED:
+        CMColorChanged(message);
+        break;
+    case CM_TEXTCHANGED:
+        CMTextChanged(message);
+        break;
+    case CM_CURSORCHANGED:
+        CMCursorChanged(message);
+        break;
+    case CM_MOUSEENTER:
+        CMMouseEnter(message);
+        break;
+    case CM_MOUSELEAVE:
+        CMMouseLeave(message);
+        break;
+    case CM_PARENTFONTCHANGED:
+        CMParentFontChanged(message);
+        break;
+    case CM_PARENTCOLORCHANGED:
+        CMParentColorChanged(message);
+        break;
+    case CM_PARENTSHOWHINTCHANGED:
+        CMParentShowHintChanged(message);
+        break;
+    case WM_SYSCOMMAND:
+        WMSysCommand(message);
+        break;
+    default:
+        DefaultHandler(message);
+        break;
+    }
+}
+
+void TControl::CMEnabledChanged(TMessage&)
+{
+    if (!FEnabled)
+        if (TForm* form = GetParentForm())
+            form->ForgetControl(this);
+    Invalidate();
+}
+
+void TControl::CMVisibleChanged(TMessage&)
+{
+    if (!FVisible)
+        if (TForm* form = GetParentForm())
+            form->ForgetControl(this);
+    Invalidate();
+}
+
+void TControl::CMFontChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMColorChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMTextChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMCursorChanged(TMessage&)
+{
+    if (TForm* form = GetParentForm())
+        if (form->HoverControl() == this)
+            if (auto* window = form->NativeWindow())
+                window->SetCursor(Screen().Cursor() != crDefault ? Screen().Cursor() : FCursor);
+}
+
+void TControl::CMMouseEnter(TMessage&)
+{
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TControl::CMMouseLeave(TMessage&)
+{
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+void TControl::CMParentFontChanged(TMessage&)
+{
+    if (!FParentFont || !FParent)
+        return;
+    FSettingParentFont = true;
+    try {
+        FFont->Assign(FParent->Font());
+    } catch (...) {
+        FSettingParentFont = false;
+        throw;
+    }
+    FSettingParentFont = false;
+}
+
+void TControl::CMParentColorChanged(TMessage&)
+{
+    if (FParentColor && FParent && FColor != FParent->Color()) {
+        FColor = FParent->Color();
+        Perform(CM_COLORCHANGED);
+        FParentColor = true;
+    }
+}
+
+void TControl::CMParentShowHintChanged(TMessage&)
+{
+    if (FParentShowHint && FParent)
+        FShowHint = FParent->ShowHint();
+}
+
+void TControl::WMSysCommand(TMessage& message) { DefaultHandler(message); }
+
+void TControl::DefaultHandler(TMessage&) { }
+
+TCanvas* TControl::Canvas()
+{
+    if (!FCanvas)
+        FCanvas = std::make_unique<TCanvas>();
+    // Outside a paint the canvas covers the whole control; a paint narrows
+    // the clip to the area being painted.
+    if (TForm* form = GetParentForm(); form && form->BackBuffer()) {
+        TPoint origin = FormOrigin();
+        BindControlCanvas(*FCanvas, *form->BackBuffer(), origin, Bounds(origin.X, origin.Y, FWidth, FHeight));
+    }
+    FCanvas->Font()->Assign(FFont.get());
+    return FCanvas.get();
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+bool TControl::MouseCapture() const
+{
+    TForm* form = GetParentForm();
+    return form && form->CaptureControl() == this;
+}
+
+void TControl::SetMouseCapture(bool value)
+{
+    TForm* form = GetParentForm();
+    if (!form)
+        return;
+    if (value)
+        form->SetCaptureControl(this);
+    else if (form->CaptureControl() == this)
+        form->SetCaptureControl(nullptr);
+}
+
+// TWinControl
+
+TWinControl::TWinControl(TComponent* owner)
+    : TControl(owner)
+{
+}
+
+TWinControl::~TWinControl()
+{
+    Destroying();
+    // Children belong to their owner; they are only taken off this control.
+    for (TControl* child : FControls)
+        child->FParent = nullptr;
+    FControls.clear();
+}
+
+TControl* TWinControl::Controls(int index) const
+{
+    if (index < 0 || index >= ControlCount())
+        throw EListError(msg::ListIndexError(index));
+    return FControls[static_cast<size_t>(index)];
+}
+
+int TWinControl::IndexOfControl(const TControl* control) const
+{
+    auto it = std::find(FControls.begin(), FControls.end(), control);
+    return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+    FControls.push_back(control);
+    control->FParent = this;
+    if (control->FParentFont)
+        control->Perform(CM_PARENTFONTCHANGED);
+    if (control->FParentColor)
+        control->Perform(CM_PARENTCOLORCHANGED);
+    if (control->FParentShowHint)
+        control->Perform(CM_PARENTSHOWHINTCHANGED);
+    if (control->FAlign != alNone)
+        Realign();
+    control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+    int index = IndexOfControl(control);
+    if (index < 0)
+        return;
+    control->Invalidate();
+    if (TForm* form = GetParentForm())
+        form->ForgetControl(control);
+    FControls.erase(FControls.begin() + index);
+    control->FParent = nullptr;
+    if (control->FAlign != alNone)
+        Realign();
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const
+{
+    for (const TControl* c = control; c; c = c->Parent())
+        if (c == this)
+            return true;
+    return false;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint point, bool allowDisabled) const
+{
+    auto hit = [&](const TControl* c) {
+        return c->Visible() && (allowDisabled || c->Enabled()) && PtInRect(c->BoundsRect(), point);
+    };
+    // Windowed children lie above the others; the last placed is on top.
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
+        if (dynamic_cast<const TWinControl*>(*it) && hit(*it))
+            return *it;
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
+        if (!dynamic_cast<const TWinControl*>(*it) && hit(*it))
+            return *it;
+    return nullptr;
+}
+
+void TWinControl::BringToFront(TControl* control)
+{
+    int index = IndexOfControl(control);
+    if (index < 0)
+        return;
+    FControls.erase(FControls.begin() + index);
+    FControls.push_back(control);
+    control->Invalidate();
+}
+
+void TWinControl::SendToBack(TControl* control)
+{
+    int index = IndexOfControl(control);
+    if (index < 0)
+        return;
+    FControls.erase(FControls.begin() + index);
+    FControls.insert(FControls.begin(), control);
+    Invalidate();
+}
+
+void TWinControl::Realign()
+{
+    TRect client = ClientRect();
+    for (TControl* c : FControls) {
+        switch (c->FAlign) {
+        case alNone:
+            break;
+        case alTop:
+            c->SetBounds(client.Left, client.Top, client.Width(), c->Height());
+            client.Top += c->Height();
+            break;
+        case alBottom:
+            c->SetBounds(client.Left, client.Bottom - c->Height(), client.Width(), c->Height());
+            client.Bottom -= c->Height();
+            break;
+        case alLeft:
+            c->SetBounds(client.Left, client.Top, c->Width(), client.Height());
+            client.Left += c->Width();
+            break;
+        case alRight:
+            c->SetBounds(client.Right - c->Width(), client.Top, c->Width(), client.Height());
+            client.Right -= c->Width();
+            break;
+        case alClient:
+            break;
+        }
+    }
+    for (TControl* c : FControls)
+        if (c->FAlign == alClient)
+            c->SetBounds(client.Left, client.Top, std::max(0, client.Width()), std::max(0, client.Height()));
+}
+
+void TWinControl::BoundsChanged() { Realign(); }
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root)
+{
+    // The root lists first what it owns that is not a control (a
+    // composer), then its controls.
+    if (root == this)
+        TComponent::GetChildren(proc, root);
+    for (TControl* c : FControls)
+        if (c->Owner() == root)
+            proc(c);
+}
+
+void TWinControl::PaintWindow(const TRect& area)
+{
+    TRect clip = IntersectRect(area, ClientRect());
+    if (clip.IsEmpty() || !Visible())
+        return;
+    TForm* form = GetParentForm();
+    if (!form || !form->BackBuffer())
+        return;
+    TPoint origin = FormOrigin();
+    TCanvas* canvas = Canvas();
+    BindControlCanvas(*canvas, *form->BackBuffer(), origin, OffsetRect(clip, origin.X, origin.Y));
+    if (!ControlStyle().Contains(csOpaque)) {
+        canvas->Brush()->SetColor(Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->FillRect(clip);
+    }
+    Paint();
+    PaintControls(clip, nullptr);
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
+            w->PaintWindow(OffsetRect(IntersectRect(clip, w->BoundsRect()), -w->Left(), -w->Top()));
+}
+
+void TWinControl::PaintControls(const TRect& area, TControl* first)
+{
+    TForm* form = GetParentForm();
+    if (!form || !form->BackBuffer())
+        return;
+    auto start = FControls.begin();
+    if (first) {
+        start = std::find(FControls.begin(), FControls.end(), first);
+        if (start == FControls.end())
+            return;
+    }
+    TPoint origin = FormOrigin();
+    for (auto it = start; it != FControls.end(); ++it) {
+        TControl* c = *it;
+        if (dynamic_cast<TWinControl*>(c) || !c->Visible())
+            continue;
+        TRect clip = IntersectRect(area, c->BoundsRect());
+        if (clip.IsEmpty())
+            continue;
+        TPoint childOrigin { origin.X + c->Left(), origin.Y + c->Top() };
+        TCanvas* canvas = c->Canvas();
+        BindControlCanvas(*canvas, *form->BackBuffer(), childOrigin, OffsetRect(clip, origin.X, origin.Y));
+        c->Paint();
+    }
+}
+
+void TWinControl::CMFontChanged(TMessage& message)
+{
+    TControl::CMFontChanged(message);
+    for (TControl* c : FControls)
+        c->Perform(CM_PARENTFONTCHANGED);
+}
+
+void TWinControl::CMColorChanged(TMessage& message)
+{
+    TControl::CMColorChanged(message);
+    for (TControl* c : FControls)
+        c->Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TWinControl::CMShowHintChanged(TMessage&)
+{
+    for (TControl* c : FControls)
+        c->Perform(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TWinControl::WndProc(TMessage& message)
+{
+    if (message.Msg == CM_SHOWHINTCHANGED) {
+        CMShowHintChanged(message);
+        return;
+    }
+    TControl::WndProc(message);
+}
+
+} // namespace tarvo

@@ -1,0 +1,271 @@
+#pragma once
+
+#include "host/controls/Messages.h"
+#include "host/controls/Screen.h"
+#include "host/core/Color.h"
+#include "host/core/Component.h"
+#include "host/core/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+class TCanvas;
+class TFont;
+class TForm;
+class TWinControl;
+
+enum TControlStyleItem {
+    csAcceptsControls, // other controls may be placed on it
+    csCaptureMouse, // a left press captures the pointer until release
+    csClickEvents, // a left release inside calls Click
+    csSetCaption, // the caption follows the component name in the designer
+    csOpaque, // paints all of its area; Repaint does not repaint the parent under it
+    csDoubleClicks, // a second left press in time calls DblClick
+    csReplicatable, // may be drawn as an image of itself
+    csFixedWidth,
+    csFixedHeight,
+    csNoDesignVisible,
+};
+using TControlStyle = TSet<TControlStyleItem>;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem>;
+
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+
+// A visual element of a form: a rectangle inside its parent that paints
+// itself and receives pointer input.
+//
+// Coordinates: Left and Top are relative to the parent's client area;
+// ClientRect and the X, Y of mouse handlers are relative to the control.
+// A control is owned by its Owner (usually the form); its Parent only
+// shows it. Deleting a control removes it from its parent.
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    // Places the control on parent (nil takes it off). Descendants check the
+    // parent's class here and raise before calling the inherited version.
+    virtual void SetParent(TWinControl* parent);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+    void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+    void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+    void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+    virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+    int ClientWidth() const { return ClientRect().Width(); }
+    int ClientHeight() const { return ClientRect().Height(); }
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible, and every parent up to the form visible too.
+    bool Showing() const;
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value);
+
+    const std::string& Caption() const { return FText; }
+    void SetCaption(const std::string& value) { SetText(value); }
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& value);
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* value);
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool value);
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& value) { FHint = value; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool value);
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor value);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign value);
+
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle value) { FControlStyle = value; }
+
+    // Marks the control's area to be painted before the next event is
+    // handled (or by Update/Repaint).
+    virtual void Invalidate();
+    // Paints what is marked now.
+    void Update();
+    // Paints the control now. With csOpaque a non-windowed control is
+    // painted alone, with the controls above it, without the parent under it.
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+
+    // Sends a message to the control and returns its result.
+    intptr_t Perform(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
+    virtual void WndProc(TMessage& message);
+
+    // The canvas that draws on the control's area of its form's back buffer:
+    // origin at the control's top-left, clipped to the control (and while
+    // painting, to the area being painted).
+    TCanvas* Canvas();
+
+    // The form the control is on, or nil.
+    TForm* GetParentForm() const;
+    // The control's origin in its form's client coordinates.
+    TPoint FormOrigin() const;
+    TPoint ClientToParent(TPoint p, const TWinControl* ancestor) const;
+
+    // Pointer input, called by the form's input dispatch. The inherited
+    // versions fire the user events.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void Click();
+    virtual void DblClick();
+    // True when the control takes pointer input at all: visible and enabled.
+    virtual bool AcceptsInput() const { return FVisible && FEnabled; }
+
+    bool MouseCapture() const;
+    void SetMouseCapture(bool value);
+
+    // Form-file support: a control nested inside another in a form file is
+    // placed on it.
+    bool HasParent() const override { return true; }
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* parent) override;
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnResize;
+
+    // Called by the parent while it paints; canvas is set up for this
+    // control. Non-windowed controls draw here.
+    virtual void Paint() { }
+
+protected:
+    // Message handlers, reached through WndProc. Each inherited version does
+    // the toolkit's default work.
+    virtual void CMEnabledChanged(TMessage& message);
+    virtual void CMVisibleChanged(TMessage& message);
+    virtual void CMFontChanged(TMessage& message);
+    virtual void CMColorChanged(TMessage& message);
+    virtual void CMTextChanged(TMessage& message);
+    virtual void CMCursorChanged(TMessage& message);
+    virtual void CMMouseEnter(TMessage& message);
+    virtual void CMMouseLeave(TMessage& message);
+    virtual void CMParentFontChanged(TMessage& message);
+    virtual void CMParentColorChanged(TMessage& message);
+    virtual void CMParentShowHintChanged(TMessage& message);
+    virtual void WMSysCommand(TMessage& message);
+    virtual void DefaultHandler(TMessage& message);
+
+    // Size or position changed (after the fields are stored).
+    virtual void BoundsChanged() { }
+
+private:
+    friend class TWinControl;
+    void FontChanged(TObject* sender);
+
+    TWinControl* FParent { nullptr };
+    int FLeft { 0 };
+    int FTop { 0 };
+    int FWidth { 0 };
+    int FHeight { 0 };
+    bool FVisible { true };
+    bool FEnabled { true };
+    std::string FText;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont { true };
+    bool FSettingParentFont { false };
+    TColor FColor { clWindow };
+    bool FParentColor { true };
+    std::string FHint;
+    bool FShowHint { false };
+    bool FParentShowHint { true };
+    TCursor FCursor { crDefault };
+    TAlign FAlign { alNone };
+    TControlStyle FControlStyle { csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks };
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A control without a window of its own: it draws on its parent's area.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+};
+
+// A control that holds other controls. Children are painted and hit in
+// list order: non-windowed children first, then windowed ones above them,
+// each group in the order it was placed (the last on top).
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    // Raises EListError outside 0..ControlCount-1.
+    TControl* Controls(int index) const;
+    int IndexOfControl(const TControl* control) const;
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    // The topmost child under point (client coordinates) that takes input,
+    // or nil.
+    TControl* ControlAtPos(TPoint point, bool allowDisabled = false) const;
+    bool ContainsControl(const TControl* control) const;
+    void BringToFront(TControl* control);
+    void SendToBack(TControl* control);
+
+    // Lays out the children that have an Align other than alNone.
+    void Realign();
+
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+
+    // Paints this control and its children into the area (in this control's
+    // client coordinates) of the form's back buffer.
+    void PaintWindow(const TRect& area);
+    // Paints the non-windowed children from first (or from first itself)
+    // onward that meet the area, each clipped to itself and the area.
+    void PaintControls(const TRect& area, TControl* first);
+
+protected:
+    void BoundsChanged() override;
+    void CMFontChanged(TMessage& message) override;
+    void CMColorChanged(TMessage& message) override;
+    void CMShowHintChanged(TMessage& message);
+    void WndProc(TMessage& message) override;
+
+private:
+    std::vector<TControl*> FControls;
+};
+
+// A windowed control that draws itself on its canvas in Paint.
+class TCustomControl : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+};
+
+} // namespace tarvo
