@@ -7,6 +7,7 @@
 #include "host/core/Types.h"
 
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class TCanvas;
 class TFont;
 class TForm;
 class TWinControl;
+template<typename T>
+class TPropertyList;
 
 enum TControlStyleItem {
     csAcceptsControls, // other controls may be placed on it
@@ -53,6 +56,11 @@ class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
+
+    // Publishes Left, Top, Width, Height, Cursor and Hint, and describes the
+    // rest (Align, Caption, Color, Enabled, Font, ParentColor, ParentFont,
+    // ParentShowHint, ShowHint, Visible) for descendants to publish.
+    static void DescribeProperties(TPropertyList<TControl>& p);
 
     TWinControl* Parent() const { return FParent; }
     // Places the control on parent (nil takes it off). Descendants check the
@@ -216,6 +224,7 @@ private:
 class TGraphicControl : public TControl {
 public:
     using TControl::TControl;
+    static void DescribeProperties(TPropertyList<TGraphicControl>& p);
 };
 
 // A control that holds other controls. Children are painted and hit in
@@ -225,6 +234,7 @@ class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
+    static void DescribeProperties(TPropertyList<TWinControl>& p);
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     // Raises EListError outside 0..ControlCount-1.
@@ -266,6 +276,10 @@ private:
 class TCustomControl : public TWinControl {
 public:
     using TWinControl::TWinControl;
+    static void DescribeProperties(TPropertyList<TCustomControl>& p);
 };
+
+// The names of the standard cursors, for form files and the inspector.
+std::span<const struct TIdentMapEntry> CursorIdents();
 
 } // namespace tarvo

@@ -25,6 +25,7 @@ TForm::TForm(TComponent* owner)
 {
     SetVisible(false);
     SetColor(clBtnFace);
+    SetParentFont(false);
     SetBounds(0, 0, 320, 240);
     Application().AddForm(this);
 }

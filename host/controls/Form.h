@@ -46,6 +46,7 @@ class TForm : public TCustomControl {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
+    static void DescribeProperties(TPropertyList<TForm>& p);
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle value);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 
 namespace tarvo {
 
@@ -174,6 +175,16 @@ public:
     // brush is clear. clNone (and any value that is not an RGB colour after
     // ColorToRGB) matches no pixel, so the copy is opaque.
     void BrushCopy(const TRect& destRect, const TBitmap* bitmap, const TRect& sourceRect, TColor color);
+
+    // Text in the canvas's font, drawn by the text layer (host/text). When
+    // the brush is solid the text's cells are filled with it first. DrawText
+    // takes the DT_ flags of host/text/TextRenderer.h; its rectangle is in
+    // canvas coordinates, also on return with DT_CALCRECT.
+    void TextOut(int32_t x, int32_t y, std::string_view text);
+    TSize TextExtent(std::string_view text);
+    int32_t TextWidth(std::string_view text);
+    int32_t TextHeight(std::string_view text);
+    int32_t DrawText(std::string_view text, TRect& rect, int flags);
 
     // Fires OnChange; drawing operations call it when they are done, and
     // code that draws on the surface itself should too.
