@@ -37,10 +37,11 @@ void CheckSurface(const uint32_t* pixels, int width, int height, int stride)
 
 } // namespace
 
-std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, int stride)
+std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, int stride, const uint8_t* alpha)
 {
     CheckSurface(pixels, width, height, stride);
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    int channels = alpha ? 4 : 3;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * channels);
     uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
@@ -49,6 +50,8 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, in
             *out++ = static_cast<uint8_t>(p >> 16);
             *out++ = static_cast<uint8_t>(p >> 8);
             *out++ = static_cast<uint8_t>(p);
+            if (alpha)
+                *out++ = alpha[static_cast<size_t>(y) * width + x];
         }
     }
 
@@ -57,7 +60,7 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, in
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     TImageGuard guard { image };
     png_alloc_size_t size = 0;
     // The first call only works out the size of the file.
@@ -70,11 +73,12 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, in
     return bytes;
 }
 
-void SavePngToFile(const std::string& fileName, const uint32_t* pixels, int width, int height, int stride)
+void SavePngToFile(
+    const std::string& fileName, const uint32_t* pixels, int width, int height, int stride, const uint8_t* alpha)
 {
     std::vector<uint8_t> bytes;
     try {
-        bytes = EncodePng(pixels, width, height, stride);
+        bytes = EncodePng(pixels, width, height, stride, alpha);
     } catch (const EInvalidGraphic& e) {
         throw EInvalidGraphic("Cannot write PNG file \"" + fileName + "\": " + e.Message());
     }
