@@ -4,6 +4,7 @@
 #include "host/core/FileUtils.h"
 #include "host/core/SysUtils.h"
 #include "host/core/Unicode.h"
+#include "host/controls/Control.h"
 #include "host/graphics/Font.h"
 
 #include <cmath>
@@ -22,6 +23,14 @@ int32_t WidthOf(const TRect& r) { return r.Right - r.Left; }
 int32_t HeightOf(const TRect& r) { return r.Bottom - r.Top; }
 
 TRect EmptyRect() { return Rect(0, 0, 0, 0); }
+
+TWinControl* GetParentControl(const TControl* control)
+{
+    TWinControl* result = nullptr;
+    for (TWinControl* c = control ? control->Parent() : nullptr; c; c = c->Parent())
+        result = c;
+    return result;
+}
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 namespace tarvo {
 
+class TControl;
 class TFont;
+class TWinControl;
 
 // Rectangle and integer helpers.
 bool CompareRect(const TRect& a, const TRect& b);
@@ -21,6 +23,9 @@ inline int32_t IMax(int32_t a, int32_t b) { return MaxInteger(a, b); }
 int32_t WidthOf(const TRect& r);
 int32_t HeightOf(const TRect& r);
 TRect EmptyRect();
+// The outermost windowed ancestor of control (its form, usually); nil when
+// it has no parent.
+TWinControl* GetParentControl(const TControl* control);
 
 // The integer part of p per cent of total. The factor 0.01 is the 80-bit
 // extended value nearest to it, which lies just below 0.01, and both

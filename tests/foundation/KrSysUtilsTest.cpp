@@ -1,7 +1,9 @@
 #include "foundation/KrSysUtils.h"
 #include "host/core/Exceptions.h"
+#include "host/controls/Form.h"
 #include "host/core/FileUtils.h"
 #include "host/graphics/Font.h"
+#include "host/widgets/Panel.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,26 @@ TEST(EncodingTest, StrToFontUpdatesFieldByFieldAndNeverFails)
         StrToFont(c.Text, *font);
         EXPECT_EQ(FontToStr(*font), c.Expected);
     }
+}
+
+} // namespace
+} // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+TEST(KrSysUtilsTest, GetParentControlFindsTheOutermostWindowedAncestor)
+{
+    TForm form(nullptr);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    auto* inner = new TGraphicControl(&form);
+    inner->SetParent(panel);
+    EXPECT_EQ(GetParentControl(inner), &form);
+    EXPECT_EQ(GetParentControl(panel), &form);
+    EXPECT_EQ(GetParentControl(&form), nullptr);
+    TGraphicControl loose(nullptr);
+    EXPECT_EQ(GetParentControl(&loose), nullptr);
 }
 
 } // namespace
