@@ -75,8 +75,8 @@ enum TPropKind {
     pkColor,
     pkString,
     pkPersistent, // an owned sub-object with published properties of its own
-    pkStrings, // a TStrings list
-    pkComponent, // a reference to another component
+    pkStrings,    // a TStrings list
+    pkComponent,  // a reference to another component
 };
 
 // The names of an enumeration's values, numbered from 0; for a set, the
@@ -158,7 +158,9 @@ private:
     template<typename T>
     friend class TPropHandle;
     friend class TClassInfo;
-    enum TDefaultKind { dkNone, dkValue, dkComputed };
+    enum TDefaultKind { dkNone,
+        dkValue,
+        dkComputed };
 
     TPropInfo(std::string name, TPropKind kind);
     void CheckKind(bool ok, const char* what) const;
@@ -240,10 +242,11 @@ class TPropertyList;
 // DescribeProperties(TPropertyList<T>&); specialized for toolkit classes
 // that cannot hold one.
 template<typename T>
-struct TPropertyDescription { };
+struct TPropertyDescription {
+};
 
 template<typename T>
-    requires requires(TPropertyList<T>& list) { T::DescribeProperties(list); }
+requires requires(TPropertyList<T>& list) { T::DescribeProperties(list); }
 struct TPropertyDescription<T> {
     static void Describe(TPropertyList<T>& list) { T::DescribeProperties(list); }
 };
@@ -264,7 +267,8 @@ struct TPropertyDescription<TFont> {
 };
 
 template<typename T>
-concept CDescribedClass = std::derived_from<T, TPersistent> && requires(TPropertyList<T>& list) {
+concept CDescribedClass = std::derived_from<T, TPersistent> && requires(TPropertyList<T>& list)
+{
     TPropertyDescription<T>::Describe(list);
 };
 
@@ -376,6 +380,15 @@ public:
         FInfo.FDefaultFrom = [function](TPersistent* p) { return detail::ToOrdinal(std::invoke(function, detail::Cast<T>(p))); };
         return *this;
     }
+    // Narrows the range of an integer property (a subrange type, or a
+    // limit that keeps the setter's arithmetic sound).
+    TPropHandle& Range(int64_t min, int64_t max)
+    {
+        assert(FInfo.FKind == pkInteger && min <= max && min >= FInfo.FMin && max <= FInfo.FMax);
+        FInfo.FMin = min;
+        FInfo.FMax = max;
+        return *this;
+    }
     // Well-known names of values of an integer property (cursors).
     TPropHandle& Idents(TIdentMap map)
     {
@@ -444,8 +457,8 @@ public:
         return Ordinal<G, S>(std::move(name), pkColor, get, set, {});
     }
     template<typename G, typename S, typename E>
-        requires std::is_enum_v<E>
-    TPropHandle<T> Enum(std::string name, G get, S set, E defaultValue, TEnumNames names)
+    requires std::is_enum_v<E>
+        TPropHandle<T> Enum(std::string name, G get, S set, E defaultValue, TEnumNames names)
     {
         return Ordinal<G, S>(std::move(name), pkEnum, get, set, static_cast<int64_t>(defaultValue), std::move(names));
     }

@@ -24,8 +24,12 @@ inline std::vector<std::string>& EventLog()
     return log;
 }
 
-enum TTestStyle { tsFlat, tsRaised, tsSunken };
-enum TTestOption { toAlpha, toBeta, toGamma };
+enum TTestStyle { tsFlat,
+    tsRaised,
+    tsSunken };
+enum TTestOption { toAlpha,
+    toBeta,
+    toGamma };
 using TTestOptions = TSet<TTestOption>;
 
 // A rectangle value object that reports every change, like a clip rectangle.
