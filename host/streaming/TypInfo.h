@@ -38,6 +38,14 @@
 // (Font.Name = 'Arial') followed by what their DefineProperties defines;
 // string lists as Name.Strings = ('a' 'b'); component references by name.
 //
+// More modifiers: .Range(min, max) narrows an integer, .Idents(map) names
+// some of its values, .Unpublished() describes a property that only a
+// descendant publishes (with Publish). A class that adds no property still
+// declares DescribeProperties with Inherit alone, so that it has a
+// description of its own; a sub-object's class needs one only when it
+// publishes something. Descriptions are built on first use; the classes
+// that form files create are also registered (ClassRegistry.h).
+//
 // Classes that cannot hold such a function (TComponent, TFont) are described
 // by a specialization of TPropertyDescription instead.
 
@@ -110,7 +118,8 @@ public:
     // publishes nothing. pkComponent: the class a referenced component must
     // be an instance of.
     const TClassInfo* ObjectClass() const;
-    // Whether the property has a setter (sub-objects are edited in place).
+    // True when the property has no setter; a sub-object without one is
+    // still edited in place, through its own properties.
     bool ReadOnly() const;
 
     bool HasDefault() const { return FDefaultKind != dkNone; }
@@ -158,9 +167,11 @@ private:
     template<typename T>
     friend class TPropHandle;
     friend class TClassInfo;
-    enum TDefaultKind { dkNone,
+    enum TDefaultKind {
+        dkNone,
         dkValue,
-        dkComputed };
+        dkComputed,
+    };
 
     TPropInfo(std::string name, TPropKind kind);
     void CheckKind(bool ok, const char* what) const;
@@ -376,6 +387,7 @@ public:
     template<typename F>
     TPropHandle& DefaultFrom(F function)
     {
+        assert(FInfo.IsOrdinal());
         FInfo.FDefaultKind = TPropInfo::dkComputed;
         FInfo.FDefaultFrom = [function](TPersistent* p) { return detail::ToOrdinal(std::invoke(function, detail::Cast<T>(p))); };
         return *this;

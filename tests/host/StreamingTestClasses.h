@@ -66,8 +66,9 @@ private:
     int FWidth { 0 };
 };
 
-// Bytes kept as the binary property "Data", like a list of graphics. A
-// stream that does not start with 0xB6 is refused, as a damaged one would be.
+// Bytes kept as the binary property "Data", like a list of graphics; it
+// publishes nothing. A stream that does not start with 0xB6 is refused, as
+// a damaged one would be.
 class TTestBlob : public TPersistent {
 public:
     std::vector<uint8_t> Bytes;
@@ -92,8 +93,6 @@ public:
             },
             !Bytes.empty());
     }
-
-    static void DescribeProperties(TPropertyList<TTestBlob>& p) { p.Inherit<TPersistent>(); }
 };
 
 // A non-visual component: written among the root's children without parent.
