@@ -213,7 +213,12 @@ void TReader::AssignProperty(TComponent* component, const TClassInfo* info, cons
     std::vector<std::string> parts = SplitPath(path);
     TPersistent* object = component;
     const TClassInfo* objectInfo = info;
-    auto unknown = [&] { return EConvertError(component->ClassName() + " has no property " + path); };
+    auto unknown = [&] {
+        if (!info)
+            return EConvertError(component->ClassName() + " has no property " + path
+                + ": its class is not registered, so its properties are unknown");
+        return EConvertError(component->ClassName() + " has no property " + path);
+    };
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         const TPropInfo* prop = objectInfo ? objectInfo->FindProperty(parts[i]) : nullptr;

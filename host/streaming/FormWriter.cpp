@@ -98,7 +98,7 @@ void TWriter::WriteObject(TComponent* component, int depth)
         throw EWriteError("Cannot write " + what + ": it is listed twice among the children");
     const TClassInfo* info = FindClassInfo(*component);
     if (!info)
-        throw EWriteError("Cannot write " + what + ": class " + component->ClassName() + " has no property description");
+        throw EWriteError("Cannot write " + what + ": class " + component->ClassName() + " is not registered");
     if (component != FRoot && FindClass(info->ClassName()) != info)
         throw EWriteError("Cannot write " + what + ": class " + info->ClassName() + " is not registered");
     const std::string& name = component->Name();

@@ -28,10 +28,10 @@ private:
 
 enum TTokenKind {
     toEOF,
-    toSymbol, // an identifier, possibly dotted: Left, ClipRect.Left, Form1.Button1
+    toSymbol,  // an identifier, possibly dotted: Left, ClipRect.Left, Form1.Button1
     toInteger, // decimal with optional minus sign, or $hex
-    toString, // one or more adjacent 'quoted' parts and #nnn codes
-    toChar, // any other single character: = : [ ] ( ) { } , +
+    toString,  // one or more adjacent 'quoted' parts and #nnn codes
+    toChar,    // any other single character: = : [ ] ( ) { } , +
 };
 
 // The tokenizer of form-file text (UTF-8; a leading byte-order mark is
@@ -86,15 +86,15 @@ private:
 struct TFormValue {
     enum TKind {
         fvInteger, // -5, $FF
-        fvSymbol, // True, bsButton, clRed, KrComposer1, nil
-        fvString, // 'text' #13#10 'more', joined with + across lines
-        fvSet, // [fsBold, fsItalic]
-        fvList, // ('a' 'b')
-        fvBinary, // {0A1B...}
+        fvSymbol,  // True, bsButton, clRed, KrComposer1, nil
+        fvString,  // 'text' #13#10 'more', joined with + across lines
+        fvSet,     // [fsBold, fsItalic]
+        fvList,    // ('a' 'b')
+        fvBinary,  // {0A1B...}
     };
     TKind Kind { fvInteger };
     int64_t Int { 0 };
-    std::string Text; // symbol or string
+    std::string Text;               // symbol or string
     std::vector<std::string> Items; // set members or list strings
     std::vector<uint8_t> Bytes;
 };

@@ -1,7 +1,7 @@
 #include "host/streaming/TypInfo.h"
 
-#include "host/streaming/Parser.h"
 #include "host/core/Unicode.h"
+#include "host/streaming/Parser.h"
 
 #include <cxxabi.h>
 #include <typeindex>
@@ -319,7 +319,8 @@ int64_t TPropInfo::OrdinalFromValue(const TFormValue& value) const
             if (IdentToInt(value.Text, v, FIdents))
                 return checkRange(v);
             BadValue("'" + value.Text + "' is not "
-                + (FKind == pkColor ? "a colour" : FIdents.empty() ? "an integer" : "an integer or a known name"));
+                + (FKind == pkColor ? "a colour" : FIdents.empty() ? "an integer"
+                                                                   : "an integer or a known name"));
         }
         BadValue(DescribeValue(value) + " is not " + (FKind == pkColor ? "a colour" : "an integer"));
     case pkBoolean:

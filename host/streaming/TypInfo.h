@@ -38,6 +38,14 @@
 // (Font.Name = 'Arial') followed by what their DefineProperties defines;
 // string lists as Name.Strings = ('a' 'b'); component references by name.
 //
+// More modifiers: .Range(min, max) narrows an integer, .Idents(map) names
+// some of its values, .Unpublished() describes a property that only a
+// descendant publishes (with Publish). A class that adds no property still
+// declares DescribeProperties with Inherit alone, so that it has a
+// description of its own; a sub-object's class needs one only when it
+// publishes something. Descriptions are built on first use; the classes
+// that form files create are also registered (ClassRegistry.h).
+//
 // Classes that cannot hold such a function (TComponent, TFont) are described
 // by a specialization of TPropertyDescription instead.
 
@@ -75,8 +83,8 @@ enum TPropKind {
     pkColor,
     pkString,
     pkPersistent, // an owned sub-object with published properties of its own
-    pkStrings, // a TStrings list
-    pkComponent, // a reference to another component
+    pkStrings,    // a TStrings list
+    pkComponent,  // a reference to another component
 };
 
 // The names of an enumeration's values, numbered from 0; for a set, the
@@ -110,7 +118,8 @@ public:
     // publishes nothing. pkComponent: the class a referenced component must
     // be an instance of.
     const TClassInfo* ObjectClass() const;
-    // Whether the property has a setter (sub-objects are edited in place).
+    // True when the property has no setter; a sub-object without one is
+    // still edited in place, through its own properties.
     bool ReadOnly() const;
 
     bool HasDefault() const { return FDefaultKind != dkNone; }
@@ -158,7 +167,11 @@ private:
     template<typename T>
     friend class TPropHandle;
     friend class TClassInfo;
-    enum TDefaultKind { dkNone, dkValue, dkComputed };
+    enum TDefaultKind {
+        dkNone,
+        dkValue,
+        dkComputed,
+    };
 
     TPropInfo(std::string name, TPropKind kind);
     void CheckKind(bool ok, const char* what) const;
@@ -240,10 +253,11 @@ class TPropertyList;
 // DescribeProperties(TPropertyList<T>&); specialized for toolkit classes
 // that cannot hold one.
 template<typename T>
-struct TPropertyDescription { };
+struct TPropertyDescription {
+};
 
 template<typename T>
-    requires requires(TPropertyList<T>& list) { T::DescribeProperties(list); }
+requires requires(TPropertyList<T>& list) { T::DescribeProperties(list); }
 struct TPropertyDescription<T> {
     static void Describe(TPropertyList<T>& list) { T::DescribeProperties(list); }
 };
@@ -264,7 +278,8 @@ struct TPropertyDescription<TFont> {
 };
 
 template<typename T>
-concept CDescribedClass = std::derived_from<T, TPersistent> && requires(TPropertyList<T>& list) {
+concept CDescribedClass = std::derived_from<T, TPersistent> && requires(TPropertyList<T>& list)
+{
     TPropertyDescription<T>::Describe(list);
 };
 
@@ -372,8 +387,18 @@ public:
     template<typename F>
     TPropHandle& DefaultFrom(F function)
     {
+        assert(FInfo.IsOrdinal());
         FInfo.FDefaultKind = TPropInfo::dkComputed;
         FInfo.FDefaultFrom = [function](TPersistent* p) { return detail::ToOrdinal(std::invoke(function, detail::Cast<T>(p))); };
+        return *this;
+    }
+    // Narrows the range of an integer property (a subrange type, or a
+    // limit that keeps the setter's arithmetic sound).
+    TPropHandle& Range(int64_t min, int64_t max)
+    {
+        assert(FInfo.FKind == pkInteger && min <= max && min >= FInfo.FMin && max <= FInfo.FMax);
+        FInfo.FMin = min;
+        FInfo.FMax = max;
         return *this;
     }
     // Well-known names of values of an integer property (cursors).
@@ -444,8 +469,8 @@ public:
         return Ordinal<G, S>(std::move(name), pkColor, get, set, {});
     }
     template<typename G, typename S, typename E>
-        requires std::is_enum_v<E>
-    TPropHandle<T> Enum(std::string name, G get, S set, E defaultValue, TEnumNames names)
+    requires std::is_enum_v<E>
+        TPropHandle<T> Enum(std::string name, G get, S set, E defaultValue, TEnumNames names)
     {
         return Ordinal<G, S>(std::move(name), pkEnum, get, set, static_cast<int64_t>(defaultValue), std::move(names));
     }

@@ -1,5 +1,5 @@
-#include "host/core/FileUtils.h"
 #include "host/streaming/FormReader.h"
+#include "host/core/FileUtils.h"
 #include "tests/host/StreamingTestClasses.h"
 
 #include <gtest/gtest.h>

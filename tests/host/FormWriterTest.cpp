@@ -1,5 +1,5 @@
-#include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
+#include "host/streaming/FormReader.h"
 #include "tests/host/StreamingTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +258,7 @@ TEST_F(FormWriterTest, RefusesWhatCouldNotBeReadBack)
         TTestForm form(nullptr);
         auto* control = new TTestControl(&form);
         control->SetParentComponent(&form);
-        control->SetStyle(static_cast<TTestStyle>(7));
+        control->SetStyle(static_cast<TTestStyle>(3));
         try {
             WriteComponentToText(&form);
             FAIL() << "no error";
@@ -273,7 +273,7 @@ TEST_F(FormWriterTest, AFailedWriteToAFileKeepsTheOldFile)
     std::string fileName = testing::TempDir() + "writer_keep.frm";
     TSampleForm sample;
     WriteComponentToFile(fileName, &sample.Form);
-    sample.Button->SetStyle(static_cast<TTestStyle>(9));
+    sample.Button->SetStyle(static_cast<TTestStyle>(3));
     EXPECT_THROW(WriteComponentToFile(fileName, &sample.Form), EWriteError);
     std::ifstream file(fileName);
     std::stringstream content;

@@ -63,6 +63,7 @@ TEST(PropertyTest, DescribesTheTypeOfEveryKind)
     EXPECT_EQ(info.FindProperty("Rect")->ObjectClass(), &ClassInfo<TTestRect>());
     EXPECT_TRUE(info.FindProperty("Rect")->ReadOnly()) << "edited through its own properties";
     EXPECT_EQ(info.FindProperty("Buddy")->ObjectClass(), &ClassInfo<TTestThing>());
+    EXPECT_EQ(ClassInfo<TTestThing>().FindProperty("Blob")->ObjectClass(), nullptr) << "publishes nothing";
     EXPECT_EQ(Names(ClassInfo<TFont>()),
         (std::vector<std::string> { "Charset", "Color", "Height", "Name", "Pitch", "Size", "Style" }));
 }

@@ -24,8 +24,12 @@ inline std::vector<std::string>& EventLog()
     return log;
 }
 
-enum TTestStyle { tsFlat, tsRaised, tsSunken };
-enum TTestOption { toAlpha, toBeta, toGamma };
+enum TTestStyle { tsFlat,
+    tsRaised,
+    tsSunken };
+enum TTestOption { toAlpha,
+    toBeta,
+    toGamma };
 using TTestOptions = TSet<TTestOption>;
 
 // A rectangle value object that reports every change, like a clip rectangle.
@@ -62,8 +66,9 @@ private:
     int FWidth { 0 };
 };
 
-// Bytes kept as the binary property "Data", like a list of graphics. A
-// stream that does not start with 0xB6 is refused, as a damaged one would be.
+// Bytes kept as the binary property "Data", like a list of graphics; it
+// publishes nothing. A stream that does not start with 0xB6 is refused, as
+// a damaged one would be.
 class TTestBlob : public TPersistent {
 public:
     std::vector<uint8_t> Bytes;
@@ -88,8 +93,6 @@ public:
             },
             !Bytes.empty());
     }
-
-    static void DescribeProperties(TPropertyList<TTestBlob>& p) { p.Inherit<TPersistent>(); }
 };
 
 // A non-visual component: written among the root's children without parent.
