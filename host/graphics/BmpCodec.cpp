@@ -159,19 +159,16 @@ struct TChannel {
     int Bits { 0 };
     std::array<uint8_t, 256> Expand {};
 
-    // Checks the mask and prepares the widening of its values to 8 bits.
-    // Values narrower than 8 bits repeat their bits (5 bits abcde become
-    // abcdeabc), so full intensity stays full; wider values keep their top
-    // 8 bits.
-    void Init(uint32_t mask, const char* name)
+    // Prepares the widening of the mask's values to 8 bits. Values narrower
+    // than 8 bits repeat their bits (5 bits abcde become abcdeabc), so full
+    // intensity stays full; wider values keep their top 8 bits.
+    void Init(uint32_t mask)
     {
         Mask = mask;
         if (mask == 0)
             return;
         Shift = std::countr_zero(mask);
         Bits = std::popcount(mask);
-        if ((mask >> Shift) != (Bits == 32 ? 0xFFFFFFFFu : (1u << Bits) - 1))
-            Invalid(std::string("the ") + name + " bit field mask is not contiguous");
         if (Bits > 8)
             return;
         for (uint32_t v = 0; v < (1u << Bits); ++v) {
@@ -308,6 +305,20 @@ THeader ParseHeader(TInput& in)
         h.Masks[1] = 0x00FF00;
         h.Masks[2] = 0x0000FF;
     }
+    if (h.BitCount == 16 || h.BitCount == 32) {
+        const char* names[3] = { "red", "green", "blue" };
+        for (int i = 0; i < 3; ++i) {
+            uint32_t mask = h.Masks[i];
+            if (h.BitCount == 16 && (mask >> 16) != 0)
+                Invalid(std::string("the ") + names[i] + " bit field mask does not fit 16 bits");
+            // Contiguous: the bits above the lowest set one are all set.
+            uint32_t low = mask & (~mask + 1);
+            if (mask != 0 && ((mask + low) & mask) != 0)
+                Invalid(std::string("the ") + names[i] + " bit field mask is not contiguous");
+        }
+        if ((h.Masks[0] & h.Masks[1]) || (h.Masks[0] & h.Masks[2]) || (h.Masks[1] & h.Masks[2]))
+            Invalid("the bit field masks overlap");
+    }
     if (h.OffBits < h.PaletteStart || h.OffBits > h.FileSize)
         Invalid("the pixel data offset " + std::to_string(h.OffBits) + " lies outside " + std::to_string(h.PaletteStart)
             + ".." + std::to_string(h.FileSize));
@@ -346,31 +357,26 @@ void DecodeUncompressed(TInput& in, const THeader& h, TBmpImage& image)
     if (need > have)
         Invalid("the pixel data needs " + std::to_string(need) + " bytes but the file holds " + std::to_string(have));
 
-    image.Pixels.resize(static_cast<size_t>(h.Width) * static_cast<size_t>(h.Height));
     const std::vector<uint32_t>& palette = image.Palette;
     auto color = [&palette](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
     TChannel channels[3];
-    if (h.BitCount == 16 || h.BitCount == 32) {
-        const char* names[3] = { "red", "green", "blue" };
-        for (int i = 0; i < 3; ++i) {
-            if (h.BitCount == 16 && (h.Masks[i] >> 16) != 0)
-                Invalid(std::string("the ") + names[i] + " bit field mask does not fit 16 bits");
-            channels[i].Init(h.Masks[i], names[i]);
-        }
-        if ((h.Masks[0] & h.Masks[1]) || (h.Masks[0] & h.Masks[2]) || (h.Masks[1] & h.Masks[2]))
-            Invalid("the bit field masks overlap");
-    }
+    for (int i = 0; i < 3; ++i)
+        channels[i].Init(h.Masks[i]);
+    image.Pixels.resize(static_cast<size_t>(h.Width) * static_cast<size_t>(h.Height));
     bool plain32 = h.BitCount == 32 && h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF;
 
     const uint32_t w = static_cast<uint32_t>(h.Width);
     // Rows are read in blocks of about 64 KiB.
     const size_t rowsPerBlock = std::max<size_t>(1, (size_t { 1 } << 16) / rowBytes);
-    std::vector<uint8_t> block(static_cast<size_t>(rowBytes) * std::min<size_t>(rowsPerBlock, static_cast<size_t>(h.Height)));
+    const size_t blockRows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(h.Height));
+    std::vector<uint8_t> block(static_cast<size_t>(rowBytes) * blockRows);
     in.SkipTo(h.OffBits);
     for (int32_t r = 0; r < h.Height; ++r) {
         size_t inBlock = static_cast<size_t>(r) % rowsPerBlock;
-        if (inBlock == 0)
-            in.Read(block.data(), static_cast<size_t>(rowBytes) * std::min<size_t>(rowsPerBlock, static_cast<size_t>(h.Height - r)));
+        if (inBlock == 0) {
+            size_t rows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(h.Height - r));
+            in.Read(block.data(), static_cast<size_t>(rowBytes) * rows);
+        }
         const uint8_t* src = block.data() + rowBytes * inBlock;
         uint32_t* dst = image.Pixels.data() + static_cast<size_t>(ImageRow(h, r)) * w;
         switch (h.BitCount) {
