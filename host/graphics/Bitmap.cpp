@@ -32,7 +32,7 @@ void TBitmap::SetSize(int32_t width, int32_t height)
             + " is too large (at most " + std::to_string(MaxBitmapDimension) + " pixels a side and "
             + std::to_string(MaxBitmapPixels) + " in all)");
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), NewPixel);
-    int32_t keepW = std::min(width, FWidth), keepH = std::min(height, FHeight);
+    int32_t keepW = std::min(width, FWidth), keepH = keepW > 0 ? std::min(height, FHeight) : 0;
     for (int32_t y = 0; y < keepH; ++y)
         std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
             FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth), static_cast<size_t>(keepW) * 4);

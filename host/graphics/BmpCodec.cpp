@@ -50,21 +50,105 @@ void Put32(uint8_t* p, uint32_t v)
     Put16(p + 2, v >> 16);
 }
 
-// Reads count bytes into buffer from offset on. The buffer grows with what
-// actually arrives, so a size field that lies cannot make us allocate more
-// than the stream holds.
-void ReadRest(TStream& stream, std::vector<uint8_t>& buffer, size_t offset, size_t count)
+// One file image as it is read: the headers and the colour table are kept
+// in a small buffer, the pixel data is read past them in blocks. Nothing is
+// read beyond the file size of the file header.
+class TInput {
+public:
+    TInput(TStream& stream, uint32_t fileSize, const uint8_t* fileHeader)
+        : FStream(stream)
+        , FFileSize(fileSize)
+        , FHead(fileHeader, fileHeader + FileHeaderSize)
+    {
+        FHead.reserve(FileHeaderSize + 124 + 12 + 256 * 4);
+    }
+
+    uint32_t FileSize() const { return FFileSize; }
+
+    // The first n bytes of the file, reading what is not there yet; n past
+    // the file size means the headers do not fit in the file.
+    const uint8_t* Head(uint64_t n)
+    {
+        if (n > FFileSize)
+            Invalid("the file size " + std::to_string(FFileSize) + " is smaller than its headers need");
+        if (n > FHead.size()) {
+            size_t old = FHead.size();
+            FHead.resize(static_cast<size_t>(n));
+            Read(FHead.data() + old, FHead.size() - old);
+        }
+        return FHead.data();
+    }
+
+    void Read(uint8_t* buffer, size_t count)
+    {
+        int64_t n = FStream.Read(buffer, static_cast<int64_t>(count));
+        FConsumed += static_cast<uint64_t>(std::max<int64_t>(n, 0));
+        if (n != static_cast<int64_t>(count))
+            throw EReadError(ShortMessage());
+    }
+
+    // Moves on to byte offset of the file, which must not lie behind.
+    void SkipTo(uint64_t offset)
+    {
+        if (offset > FConsumed) {
+            FStream.Seek(static_cast<int64_t>(offset - FConsumed), soCurrent);
+            FConsumed = offset;
+        }
+    }
+
+    std::string ShortMessage() const
+    {
+        return "Bitmap stream ends after " + std::to_string(FConsumed) + " of the " + std::to_string(FFileSize)
+            + " bytes its file header gives";
+    }
+
+private:
+    TStream& FStream;
+    uint32_t FFileSize;
+    std::vector<uint8_t> FHead;
+    uint64_t FConsumed { FileHeaderSize };
+};
+
+// A 24-bit row (blue, green, red bytes) to pixel words and back. Four pixels
+// are twelve bytes, moved as three 32-bit words where the machine is
+// little-endian.
+void Unpack24(const uint8_t* __restrict src, uint32_t* __restrict dst, size_t count)
 {
-    size_t done = 0;
-    while (done < count) {
-        size_t chunk = std::min(count - done, std::max<size_t>(done, size_t { 1 } << 16));
-        buffer.resize(offset + done + chunk);
-        int64_t n = stream.Read(buffer.data() + offset + done, static_cast<int64_t>(chunk));
-        n = std::max<int64_t>(n, 0);
-        done += static_cast<size_t>(n);
-        if (n < static_cast<int64_t>(chunk))
-            throw EReadError("Bitmap stream ends after " + std::to_string(offset + done) + " of the "
-                + std::to_string(offset + count) + " bytes its file header gives");
+    size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= count; x += 4, src += 12) {
+            uint32_t a, b, c;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + 4, 4);
+            std::memcpy(&c, src + 8, 4);
+            dst[x] = a & 0xFFFFFF;
+            dst[x + 1] = (a >> 24) | ((b & 0xFFFF) << 8);
+            dst[x + 2] = (b >> 16) | ((c & 0xFF) << 16);
+            dst[x + 3] = c >> 8;
+        }
+    }
+    for (; x < count; ++x, src += 3)
+        dst[x] = (uint32_t { src[2] } << 16) | (uint32_t { src[1] } << 8) | src[0];
+}
+
+void Pack24(const uint32_t* __restrict src, uint8_t* __restrict dst, size_t count)
+{
+    size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= count; x += 4, dst += 12) {
+            uint32_t p0 = src[x] & 0xFFFFFF, p1 = src[x + 1] & 0xFFFFFF;
+            uint32_t p2 = src[x + 2] & 0xFFFFFF, p3 = src[x + 3] & 0xFFFFFF;
+            uint32_t a = p0 | (p1 << 24), b = (p1 >> 8) | (p2 << 16), c = (p2 >> 16) | (p3 << 8);
+            std::memcpy(dst, &a, 4);
+            std::memcpy(dst + 4, &b, 4);
+            std::memcpy(dst + 8, &c, 4);
+        }
+    }
+    for (; x < count; ++x, dst += 3) {
+        uint32_t c = src[x];
+        dst[0] = static_cast<uint8_t>(c);
+        dst[1] = static_cast<uint8_t>(c >> 8);
+        dst[2] = static_cast<uint8_t>(c >> 16);
     }
 }
 
@@ -75,19 +159,16 @@ struct TChannel {
     int Bits { 0 };
     std::array<uint8_t, 256> Expand {};
 
-    // Checks the mask and prepares the widening of its values to 8 bits.
-    // Values narrower than 8 bits repeat their bits (5 bits abcde become
-    // abcdeabc), so full intensity stays full; wider values keep their top
-    // 8 bits.
-    void Init(uint32_t mask, const char* name)
+    // Prepares the widening of the mask's values to 8 bits. Values narrower
+    // than 8 bits repeat their bits (5 bits abcde become abcdeabc), so full
+    // intensity stays full; wider values keep their top 8 bits.
+    void Init(uint32_t mask)
     {
         Mask = mask;
         if (mask == 0)
             return;
         Shift = std::countr_zero(mask);
         Bits = std::popcount(mask);
-        if ((mask >> Shift) != (Bits == 32 ? 0xFFFFFFFFu : (1u << Bits) - 1))
-            Invalid(std::string("the ") + name + " bit field mask is not contiguous");
         if (Bits > 8)
             return;
         for (uint32_t v = 0; v < (1u << Bits); ++v) {
@@ -122,11 +203,11 @@ struct THeader {
     uint32_t PaletteStart { 0 };
 };
 
-THeader ParseHeader(const std::vector<uint8_t>& file)
+THeader ParseHeader(TInput& in)
 {
     THeader h;
-    const uint8_t* p = file.data();
-    h.FileSize = static_cast<uint32_t>(file.size());
+    const uint8_t* p = in.Head(FileHeaderSize + 4);
+    h.FileSize = in.FileSize();
     h.OffBits = U32(p + 10);
     h.HeaderSize = U32(p + FileHeaderSize);
     switch (h.HeaderSize) {
@@ -140,9 +221,7 @@ THeader ParseHeader(const std::vector<uint8_t>& file)
     default:
         Invalid("unsupported header size " + std::to_string(h.HeaderSize));
     }
-    if (uint64_t { FileHeaderSize } + h.HeaderSize > h.FileSize)
-        Invalid("the file size " + std::to_string(h.FileSize) + " is smaller than its headers need");
-
+    p = in.Head(FileHeaderSize + h.HeaderSize);
     const uint8_t* info = p + FileHeaderSize;
     unsigned planes = 0;
     int64_t height = 0;
@@ -213,8 +292,7 @@ THeader ParseHeader(const std::vector<uint8_t>& file)
         if (h.HeaderSize == InfoHeaderSize) {
             // The masks follow a 40-byte header; larger headers hold them.
             h.PaletteStart += 12;
-            if (h.PaletteStart > h.FileSize)
-                Invalid("the file ends inside its bit field masks");
+            p = in.Head(h.PaletteStart);
         }
         for (int i = 0; i < 3; ++i)
             h.Masks[i] = U32(p + at + 4 * i);
@@ -227,13 +305,27 @@ THeader ParseHeader(const std::vector<uint8_t>& file)
         h.Masks[1] = 0x00FF00;
         h.Masks[2] = 0x0000FF;
     }
+    if (h.BitCount == 16 || h.BitCount == 32) {
+        const char* names[3] = { "red", "green", "blue" };
+        for (int i = 0; i < 3; ++i) {
+            uint32_t mask = h.Masks[i];
+            if (h.BitCount == 16 && (mask >> 16) != 0)
+                Invalid(std::string("the ") + names[i] + " bit field mask does not fit 16 bits");
+            // Contiguous: the bits above the lowest set one are all set.
+            uint32_t low = mask & (~mask + 1);
+            if (mask != 0 && ((mask + low) & mask) != 0)
+                Invalid(std::string("the ") + names[i] + " bit field mask is not contiguous");
+        }
+        if ((h.Masks[0] & h.Masks[1]) || (h.Masks[0] & h.Masks[2]) || (h.Masks[1] & h.Masks[2]))
+            Invalid("the bit field masks overlap");
+    }
     if (h.OffBits < h.PaletteStart || h.OffBits > h.FileSize)
         Invalid("the pixel data offset " + std::to_string(h.OffBits) + " lies outside " + std::to_string(h.PaletteStart)
             + ".." + std::to_string(h.FileSize));
     return h;
 }
 
-std::vector<uint32_t> ReadPalette(const std::vector<uint8_t>& file, const THeader& h)
+std::vector<uint32_t> ReadPalette(TInput& in, const THeader& h)
 {
     std::vector<uint32_t> palette;
     if (h.BitCount > 8)
@@ -245,9 +337,10 @@ std::vector<uint32_t> ReadPalette(const std::vector<uint8_t>& file, const THeade
     // Some writers leave the table shorter than its count; read what lies
     // before the pixel data.
     count = std::min(count, (h.OffBits - h.PaletteStart) / entrySize);
+    const uint8_t* file = in.Head(h.PaletteStart + uint64_t { count } * entrySize);
     palette.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = file.data() + h.PaletteStart + i * entrySize;
+        const uint8_t* e = file + h.PaletteStart + i * entrySize;
         palette.push_back((uint32_t { e[2] } << 16) | (uint32_t { e[1] } << 8) | e[0]);
     }
     return palette;
@@ -256,7 +349,7 @@ std::vector<uint32_t> ReadPalette(const std::vector<uint8_t>& file, const THeade
 // Row r of the file (0 = first stored) is image row Row(r).
 int32_t ImageRow(const THeader& h, int32_t r) { return h.TopDown ? r : h.Height - 1 - r; }
 
-void DecodeUncompressed(const std::vector<uint8_t>& file, const THeader& h, TBmpImage& image)
+void DecodeUncompressed(TInput& in, const THeader& h, TBmpImage& image)
 {
     uint64_t rowBytes = (uint64_t { static_cast<uint32_t>(h.Width) } * h.BitCount + 31) / 32 * 4;
     uint64_t need = rowBytes * static_cast<uint32_t>(h.Height);
@@ -264,25 +357,27 @@ void DecodeUncompressed(const std::vector<uint8_t>& file, const THeader& h, TBmp
     if (need > have)
         Invalid("the pixel data needs " + std::to_string(need) + " bytes but the file holds " + std::to_string(have));
 
-    image.Pixels.resize(static_cast<size_t>(h.Width) * static_cast<size_t>(h.Height));
     const std::vector<uint32_t>& palette = image.Palette;
     auto color = [&palette](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
     TChannel channels[3];
-    if (h.BitCount == 16 || h.BitCount == 32) {
-        const char* names[3] = { "red", "green", "blue" };
-        for (int i = 0; i < 3; ++i) {
-            if (h.BitCount == 16 && (h.Masks[i] >> 16) != 0)
-                Invalid(std::string("the ") + names[i] + " bit field mask does not fit 16 bits");
-            channels[i].Init(h.Masks[i], names[i]);
-        }
-        if ((h.Masks[0] & h.Masks[1]) || (h.Masks[0] & h.Masks[2]) || (h.Masks[1] & h.Masks[2]))
-            Invalid("the bit field masks overlap");
-    }
+    for (int i = 0; i < 3; ++i)
+        channels[i].Init(h.Masks[i]);
+    image.Pixels.resize(static_cast<size_t>(h.Width) * static_cast<size_t>(h.Height));
     bool plain32 = h.BitCount == 32 && h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF;
 
     const uint32_t w = static_cast<uint32_t>(h.Width);
+    // Rows are read in blocks of about 64 KiB.
+    const size_t rowsPerBlock = std::max<size_t>(1, (size_t { 1 } << 16) / rowBytes);
+    const size_t blockRows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(h.Height));
+    std::vector<uint8_t> block(static_cast<size_t>(rowBytes) * blockRows);
+    in.SkipTo(h.OffBits);
     for (int32_t r = 0; r < h.Height; ++r) {
-        const uint8_t* src = file.data() + h.OffBits + rowBytes * static_cast<uint32_t>(r);
+        size_t inBlock = static_cast<size_t>(r) % rowsPerBlock;
+        if (inBlock == 0) {
+            size_t rows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(h.Height - r));
+            in.Read(block.data(), static_cast<size_t>(rowBytes) * rows);
+        }
+        const uint8_t* src = block.data() + rowBytes * inBlock;
         uint32_t* dst = image.Pixels.data() + static_cast<size_t>(ImageRow(h, r)) * w;
         switch (h.BitCount) {
         case 1:
@@ -304,8 +399,7 @@ void DecodeUncompressed(const std::vector<uint8_t>& file, const THeader& h, TBmp
             }
             break;
         case 24:
-            for (uint32_t x = 0; x < w; ++x, src += 3)
-                dst[x] = (uint32_t { src[2] } << 16) | (uint32_t { src[1] } << 8) | src[0];
+            Unpack24(src, dst, w);
             break;
         case 32:
             if (plain32) {
@@ -327,10 +421,14 @@ void DecodeUncompressed(const std::vector<uint8_t>& file, const THeader& h, TBmp
 // nibbles in turn) n pixels; n = 0 escapes: 0 ends the line, 1 ends the
 // bitmap, 2 moves by the next two bytes (right, up), 3..255 are that many
 // literal pixels, padded to an even byte count.
-void DecodeRle(const std::vector<uint8_t>& file, const THeader& h, TBmpImage& image)
+void DecodeRle(TInput& in, const THeader& h, TBmpImage& image)
 {
-    const uint8_t* data = file.data() + h.OffBits;
-    size_t size = h.FileSize - h.OffBits;
+    // The encoded data is no larger than the stream has shown to hold.
+    std::vector<uint8_t> bytes(h.FileSize - h.OffBits);
+    in.SkipTo(h.OffBits);
+    in.Read(bytes.data(), bytes.size());
+    const uint8_t* data = bytes.data();
+    size_t size = bytes.size();
     if (h.SizeImage != 0)
         size = std::min<size_t>(size, h.SizeImage);
     const bool four = h.Compression == BI_RLE4;
@@ -478,32 +576,38 @@ TIndexedPixels IndexPixels(const uint32_t* pixels, size_t count, size_t maxColor
 TBmpImage ReadBmp(TStream& stream)
 {
     TBmpImage image;
-    std::vector<uint8_t> file(FileHeaderSize);
+    uint8_t fileHeader[FileHeaderSize];
     int64_t start = stream.Position();
-    int64_t got = stream.Read(file.data(), FileHeaderSize);
+    int64_t got = stream.Read(fileHeader, FileHeaderSize);
     if (got == 0 && start == 0 && stream.Size() == 0)
         return image;
     if (got != FileHeaderSize)
         throw EReadError("Bitmap stream ends after " + std::to_string(std::max<int64_t>(got, 0))
             + " bytes, inside the 14-byte file header");
-    if (file[0] != 'B' || file[1] != 'M')
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
         Invalid("the file header does not begin with \"BM\"");
-    uint32_t fileSize = U32(file.data() + 2);
+    uint32_t fileSize = U32(fileHeader + 2);
     if (fileSize < FileHeaderSize + 4)
         Invalid("the file size " + std::to_string(fileSize) + " is smaller than its headers need");
     if (fileSize > MaxFileSize)
         Invalid("the file size " + std::to_string(fileSize) + " is larger than any bitmap we accept");
-    ReadRest(stream, file, FileHeaderSize, fileSize - FileHeaderSize);
+    TInput in(stream, fileSize, fileHeader);
+    // Whether the stream holds the whole image is known before anything is
+    // allocated for it.
+    if (stream.Size() - stream.Position() < static_cast<int64_t>(fileSize - FileHeaderSize))
+        throw EReadError("Bitmap stream ends after " + std::to_string(stream.Size() - start) + " of the "
+            + std::to_string(fileSize) + " bytes its file header gives");
 
-    THeader h = ParseHeader(file);
+    THeader h = ParseHeader(in);
     image.Width = h.Width;
     image.Height = h.Height;
     image.PixelFormat = FormatOf(h);
-    image.Palette = ReadPalette(file, h);
+    image.Palette = ReadPalette(in, h);
     if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4)
-        DecodeRle(file, h, image);
+        DecodeRle(in, h, image);
     else
-        DecodeUncompressed(file, h, image);
+        DecodeUncompressed(in, h, image);
+    in.SkipTo(fileSize);
     return image;
 }
 
@@ -559,11 +663,14 @@ void WriteBmp(TStream& stream, int32_t width, int32_t height, const uint32_t* pi
     std::vector<uint8_t> block(static_cast<size_t>(rowBytes) * rowsPerBlock);
     for (int32_t r = 0; r < height;) {
         size_t rows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(height - r));
-        std::fill(block.begin(), block.end(), 0);
         for (size_t k = 0; k < rows; ++k, ++r) {
             size_t y = static_cast<size_t>(height - 1 - r);
             const uint32_t* src = pixels + y * w;
             uint8_t* dst = block.data() + k * rowBytes;
+            // Bits are or-ed into 1- and 4-bit rows; other rows only need
+            // their padding cleared.
+            size_t used = bits < 8 ? 0 : w * (bits / 8);
+            std::memset(dst + used, 0, static_cast<size_t>(rowBytes) - used);
             switch (format) {
             case pf1bit: {
                 const uint8_t* idx = indexed.Indices.data() + y * w;
@@ -599,12 +706,7 @@ void WriteBmp(TStream& stream, int32_t width, int32_t height, const uint32_t* pi
             case pfDevice:
             case pf24bit:
             case pfCustom:
-                for (size_t x = 0; x < w; ++x, dst += 3) {
-                    uint32_t c = src[x];
-                    dst[0] = static_cast<uint8_t>(c);
-                    dst[1] = static_cast<uint8_t>(c >> 8);
-                    dst[2] = static_cast<uint8_t>(c >> 16);
-                }
+                Pack24(src, dst, w);
                 break;
             }
         }

@@ -1,0 +1,108 @@
+// Canvas copies side by side with a plain memcpy of the same number of
+// pixel bytes: Draw of a small (100 x 30) and a large (1024 x 768) bitmap,
+// and CopyRect scaling 512 x 384 up to 1024 x 768. The ratios at the end
+// say how many memcpys of the written bytes each copy costs.
+#include "host/graphics/Bitmap.h"
+#include "host/graphics/Canvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace tarvo;
+
+namespace {
+
+void FillPattern(TBitmap& bitmap)
+{
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+        uint32_t* row = bitmap.ScanLine(y);
+        for (int32_t x = 0; x < bitmap.Width(); ++x)
+            row[x] = (uint32_t(x) * 0x010305u + uint32_t(y) * 0x070301u) & 0xFFFFFF;
+    }
+}
+
+// A memcpy of width x height pixels' bytes, the yardstick of a copy that
+// writes that many pixels.
+void BM_Memcpy(benchmark::State& state)
+{
+    size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
+    std::vector<uint8_t> src(bytes, 1), dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_Draw(benchmark::State& state)
+{
+    TBitmap source, dest;
+    source.SetSize(int32_t(state.range(0)), int32_t(state.range(1)));
+    FillPattern(source);
+    dest.SetSize(1024, 768);
+    TCanvas* canvas = dest.Canvas();
+    for (auto _ : state) {
+        canvas->Draw(0, 0, &source);
+        benchmark::DoNotOptimize(dest.Bits());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1) * 4);
+}
+
+void BM_CopyRectScaled(benchmark::State& state)
+{
+    TBitmap source, dest;
+    source.SetSize(512, 384);
+    FillPattern(source);
+    dest.SetSize(1024, 768);
+    TCanvas* canvas = dest.Canvas();
+    for (auto _ : state) {
+        canvas->CopyRect(Rect(0, 0, 1024, 768), source.Canvas(), Rect(0, 0, 512, 384));
+        benchmark::DoNotOptimize(dest.Bits());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
+}
+
+BENCHMARK(BM_Memcpy)->Args({ 100, 30 })->Args({ 1024, 768 });
+BENCHMARK(BM_Draw)->Args({ 100, 30 })->Args({ 1024, 768 });
+BENCHMARK(BM_CopyRectScaled);
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    struct TPair {
+        const char* Name;
+        const char* Reference;
+    } pairs[] = {
+        { "BM_Draw/100/30", "BM_Memcpy/100/30" },
+        { "BM_Draw/1024/768", "BM_Memcpy/1024/768" },
+        { "BM_CopyRectScaled", "BM_Memcpy/1024/768" },
+    };
+    std::printf("\nRatios to a memcpy of the pixel bytes written:\n");
+    for (const TPair& p : pairs)
+        if (reporter.Times.count(p.Name) && reporter.Times[p.Reference] > 0)
+            std::printf("  %-20s %6.2f x\n", p.Name, reporter.Times[p.Name] / reporter.Times[p.Reference]);
+    benchmark::Shutdown();
+    return 0;
+}
