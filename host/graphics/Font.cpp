@@ -1,6 +1,8 @@
 #include "host/graphics/Font.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvo {
 
@@ -20,15 +22,21 @@ void TFont::SetSize(int size)
     Changed();
 }
 
-int TFont::Height() const
+namespace {
+
+// Rounds and keeps the result within int, so extreme sizes read from a file
+// saturate instead of overflowing.
+int RoundToInt(double value)
 {
-    return -static_cast<int>(std::lround(FSize * static_cast<double>(PixelsPerInch) / 72.0));
+    constexpr double limit = std::numeric_limits<int>::max();
+    return static_cast<int>(std::lround(std::clamp(value, -limit, limit)));
 }
 
-void TFont::SetHeight(int height)
-{
-    SetSize(-static_cast<int>(std::lround(height * 72.0 / PixelsPerInch)));
-}
+} // namespace
+
+int TFont::Height() const { return RoundToInt(-(FSize * static_cast<double>(PixelsPerInch) / 72.0)); }
+
+void TFont::SetHeight(int height) { SetSize(RoundToInt(-(height * 72.0 / PixelsPerInch))); }
 
 void TFont::SetStyle(TFontStyles style)
 {
