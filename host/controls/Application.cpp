@@ -10,9 +10,13 @@ namespace tarvo {
 TApplication::TApplication()
     : TComponent(nullptr)
 {
+    Screen().OnCursorChange = [this](TObject*) {
+        for (TForm* form : FForms)
+            form->UpdateCursor();
+    };
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() { Screen().OnCursorChange = nullptr; }
 
 TBackend& TApplication::Backend()
 {

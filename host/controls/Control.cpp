@@ -313,9 +313,7 @@ void TControl::CMTextChanged(TMessage&) { Invalidate(); }
 void TControl::CMCursorChanged(TMessage&)
 {
     if (TForm* form = GetParentForm())
-        if (form->HoverControl() == this)
-            if (auto* window = form->NativeWindow())
-                window->SetCursor(Screen().Cursor() != crDefault ? Screen().Cursor() : FCursor);
+        form->UpdateCursor();
 }
 
 void TControl::CMMouseEnter(TMessage&)

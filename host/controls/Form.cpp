@@ -282,6 +282,12 @@ TCursor TForm::EffectiveCursor() const
     return crDefault;
 }
 
+void TForm::UpdateCursor()
+{
+    if (FWindow)
+        FWindow->SetCursor(EffectiveCursor());
+}
+
 void TForm::UpdateHover(TControl* target)
 {
     if (target == FHoverControl)
@@ -292,8 +298,7 @@ void TForm::UpdateHover(TControl* target)
         old->Perform(CM_MOUSELEAVE);
     if (FHoverControl)
         FHoverControl->Perform(CM_MOUSEENTER);
-    if (FWindow)
-        FWindow->SetCursor(EffectiveCursor());
+    UpdateCursor();
 }
 
 void TForm::HandlePointer(const TPointerEvent& event)

@@ -82,6 +82,8 @@ public:
     TControl* CaptureControl() const { return FCaptureControl; }
     void SetCaptureControl(TControl* control);
     TControl* HoverControl() const { return FHoverControl; }
+    // Shows the cursor of the control under the pointer (or the screen's).
+    void UpdateCursor();
     // Clears references to a control that leaves the form.
     void ForgetControl(TControl* control);
     // True while a pointer button is down on this form.

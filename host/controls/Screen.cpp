@@ -2,6 +2,15 @@
 
 namespace tarvo {
 
+void TScreen::SetCursor(TCursor cursor)
+{
+    if (cursor == FCursor)
+        return;
+    FCursor = cursor;
+    if (OnCursorChange)
+        OnCursorChange(this);
+}
+
 TScreen& Screen()
 {
     static TScreen screen;

@@ -38,8 +38,13 @@ constexpr TCursor crSizeAll = -22;
 class TScreen : public TObject {
 public:
     TCursor Cursor() const { return FCursor; }
-    void SetCursor(TCursor cursor) { FCursor = cursor; }
+    // Shows cursor over every window of the application at once.
+    void SetCursor(TCursor cursor);
     int PixelsPerInch() const { return 96; }
+
+    // Called after the cursor changed; the application sets it to update
+    // the windows.
+    TNotifyEvent OnCursorChange;
 
 private:
     TCursor FCursor { crDefault };

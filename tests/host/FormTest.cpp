@@ -199,3 +199,25 @@ TEST_F(FormFixture, ControlDeletedInItsOwnClickHandlerIsNotTouchedAgain)
 
 } // namespace
 } // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+TEST_F(FormFixture, WindowShowsTheCursorOfTheControlUnderThePointerOrTheScreens)
+{
+    red->SetCursor(crHandPoint);
+    THeadlessWindow* window = Headless().WindowOf(form);
+    Headless().PointerMove(form, 15, 15);
+    EXPECT_EQ(window->ShownCursor(), crHandPoint);
+    Screen().SetCursor(crHourGlass);
+    EXPECT_EQ(window->ShownCursor(), crHourGlass);
+    Screen().SetCursor(crDefault);
+    EXPECT_EQ(window->ShownCursor(), crHandPoint);
+    Headless().PointerMove(form, 95, 55);
+    EXPECT_EQ(window->ShownCursor(), crDefault);
+    red->SetCursor(crCross); // not under the pointer: the window keeps its cursor
+    EXPECT_EQ(window->ShownCursor(), crDefault);
+}
+
+} // namespace
+} // namespace tarvo
