@@ -9,6 +9,7 @@
 
 namespace tarvo {
 
+class TBitmap;
 class TFont;
 
 // Rectangle and integer helpers.
@@ -21,6 +22,8 @@ inline int32_t IMax(int32_t a, int32_t b) { return MaxInteger(a, b); }
 int32_t WidthOf(const TRect& r);
 int32_t HeightOf(const TRect& r);
 TRect EmptyRect();
+// Rect(0, 0, Width, Height) of the bitmap.
+TRect BitmapRect(const TBitmap& bitmap);
 
 // The integer part of p per cent of total. The factor 0.01 is the 80-bit
 // extended value nearest to it, which lies just below 0.01, and both
@@ -38,6 +41,12 @@ std::string AddPathSlash(const std::string& path);
 // Renames the file to its ".$$$" name, deleting an older backup first. The
 // outcome of the rename is not reported.
 void BackupFile(const std::string& fileName);
+
+// Every pixel of the bitmap equal to from becomes to; the others stay.
+// System colours are resolved with ColorToRGB. A from value that is no RGB
+// colour (clNone) matches no pixel; of to, only the 24 colour bits count.
+// Fires the bitmap's OnChange once unless the bitmap is empty.
+void ChangeBitmapColor(TBitmap& bitmap, TColor from, TColor to);
 
 // Value text encodings: every rectangle, colour and font in a skin
 // description file is one comma-separated line of decimal fields.
