@@ -4,7 +4,12 @@
 #include "host/core/FileUtils.h"
 #include "host/core/SysUtils.h"
 #include "host/core/Unicode.h"
+<<<<<<< HEAD
 #include "host/controls/Control.h"
+=======
+#include "host/graphics/Bitmap.h"
+#include "host/graphics/Canvas.h"
+>>>>>>> store
 #include "host/graphics/Font.h"
 
 #include <cmath>
@@ -24,12 +29,33 @@ int32_t HeightOf(const TRect& r) { return r.Bottom - r.Top; }
 
 TRect EmptyRect() { return Rect(0, 0, 0, 0); }
 
+<<<<<<< HEAD
 TWinControl* GetParentControl(const TControl* control)
 {
     TWinControl* result = nullptr;
     for (TWinControl* c = control ? control->Parent() : nullptr; c; c = c->Parent())
         result = c;
     return result;
+=======
+TRect BitmapRect(const TBitmap& bitmap) { return Rect(0, 0, bitmap.Width(), bitmap.Height()); }
+
+void ChangeBitmapColor(TBitmap& bitmap, TColor from, TColor to)
+{
+    if (bitmap.Empty())
+        return;
+    const uint32_t fromRgb = static_cast<uint32_t>(ColorToRGB(from));
+    const uint32_t toPixel = ColorToPixel(static_cast<uint32_t>(ColorToRGB(to)) & 0xFFFFFF);
+    if ((fromRgb & 0xFF000000u) == 0) {
+        const uint32_t fromPixel = ColorToPixel(fromRgb);
+        uint32_t* pixels = bitmap.Bits();
+        const size_t count = static_cast<size_t>(bitmap.Width()) * static_cast<size_t>(bitmap.Height());
+        for (size_t i = 0; i < count; ++i)
+            if (pixels[i] == fromPixel)
+                pixels[i] = toPixel;
+    }
+    // Written through the pixel words, so the canvas reports the change.
+    bitmap.Canvas()->Changed();
+>>>>>>> store
 }
 
 namespace {

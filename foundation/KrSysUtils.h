@@ -9,6 +9,7 @@
 
 namespace tarvo {
 
+class TBitmap;
 class TControl;
 class TFont;
 class TWinControl;
@@ -23,6 +24,8 @@ inline int32_t IMax(int32_t a, int32_t b) { return MaxInteger(a, b); }
 int32_t WidthOf(const TRect& r);
 int32_t HeightOf(const TRect& r);
 TRect EmptyRect();
+// Rect(0, 0, Width, Height) of the bitmap.
+TRect BitmapRect(const TBitmap& bitmap);
 // The outermost windowed ancestor of control (its form, usually); nil when
 // it has no parent.
 TWinControl* GetParentControl(const TControl* control);
@@ -43,6 +46,12 @@ std::string AddPathSlash(const std::string& path);
 // Renames the file to its ".$$$" name, deleting an older backup first. The
 // outcome of the rename is not reported.
 void BackupFile(const std::string& fileName);
+
+// Every pixel of the bitmap equal to from becomes to; the others stay.
+// System colours are resolved with ColorToRGB. A from value that is no RGB
+// colour (clNone) matches no pixel; of to, only the 24 colour bits count.
+// Fires the bitmap's OnChange once unless the bitmap is empty.
+void ChangeBitmapColor(TBitmap& bitmap, TColor from, TColor to);
 
 // Value text encodings: every rectangle, colour and font in a skin
 // description file is one comma-separated line of decimal fields.

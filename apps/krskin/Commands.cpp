@@ -40,6 +40,15 @@ int Run(const std::vector<std::string>& args)
         std::printf("krskin %s\n", TARVO_VERSION);
         return 0;
     }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "list")
+        return ListCommand(rest);
+    if (command == "pack")
+        return PackCommand(rest);
+    if (command == "unpack")
+        return UnpackCommand(rest);
+    if (command == "mask")
+        return MaskCommand(rest);
     throw UsageError("unknown command '" + command + "'");
 }
 

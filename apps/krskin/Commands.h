@@ -16,4 +16,10 @@ std::string UsageText();
 // Runs one command; returns the exit status. Failures are thrown.
 int Run(const std::vector<std::string>& args);
 
+// The commands; args are the arguments after the command's name.
+int ListCommand(const std::vector<std::string>& args);
+int PackCommand(const std::vector<std::string>& args);
+int UnpackCommand(const std::vector<std::string>& args);
+int MaskCommand(const std::vector<std::string>& args);
+
 } // namespace tarvo::krskin
