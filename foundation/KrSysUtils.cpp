@@ -4,12 +4,9 @@
 #include "host/core/FileUtils.h"
 #include "host/core/SysUtils.h"
 #include "host/core/Unicode.h"
-<<<<<<< HEAD
 #include "host/controls/Control.h"
-=======
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
->>>>>>> store
 #include "host/graphics/Font.h"
 
 #include <cmath>
@@ -29,14 +26,14 @@ int32_t HeightOf(const TRect& r) { return r.Bottom - r.Top; }
 
 TRect EmptyRect() { return Rect(0, 0, 0, 0); }
 
-<<<<<<< HEAD
 TWinControl* GetParentControl(const TControl* control)
 {
     TWinControl* result = nullptr;
     for (TWinControl* c = control ? control->Parent() : nullptr; c; c = c->Parent())
         result = c;
     return result;
-=======
+}
+
 TRect BitmapRect(const TBitmap& bitmap) { return Rect(0, 0, bitmap.Width(), bitmap.Height()); }
 
 void ChangeBitmapColor(TBitmap& bitmap, TColor from, TColor to)
@@ -55,7 +52,6 @@ void ChangeBitmapColor(TBitmap& bitmap, TColor from, TColor to)
     }
     // Written through the pixel words, so the canvas reports the change.
     bitmap.Canvas()->Changed();
->>>>>>> store
 }
 
 namespace {

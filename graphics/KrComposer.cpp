@@ -1,5 +1,7 @@
 #include "graphics/KrComposer.h"
 
+#include "host/streaming/TypInfo.h"
+
 #include "host/core/Strings.h"
 
 namespace tarvo {
@@ -12,6 +14,13 @@ TKrComposer::TKrComposer(TComponent* owner)
 }
 
 TKrComposer::~TKrComposer() { FGraphics.reset(); }
+
+void TKrComposer::DescribeProperties(TPropertyList<TKrComposer>& p)
+{
+    p.Inherit<TKrSharedComponent>();
+    // The list publishes nothing; its content is its binary property.
+    p.Persistent("Graphics", &TKrComposer::Graphics, &TKrComposer::SetGraphics);
+}
 
 TKrGraphic* TKrComposer::GetGraphic(const std::string& name) const
 {

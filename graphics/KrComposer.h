@@ -16,6 +16,7 @@ class TStrings;
 class TKrComposer : public TKrSharedComponent {
 public:
     explicit TKrComposer(TComponent* owner);
+    static void DescribeProperties(TPropertyList<TKrComposer>& p);
     // Frees the list without notifying, then detaches every link.
     ~TKrComposer() override;
 

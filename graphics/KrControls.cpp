@@ -1,5 +1,7 @@
 #include "graphics/KrControls.h"
 
+#include "host/streaming/TypInfo.h"
+
 #include <algorithm>
 
 namespace tarvo {
@@ -75,5 +77,13 @@ void TKrPersistent::Changed()
 }
 
 } // namespace KrControls
+
+void TKrComponent::DescribeProperties(TPropertyList<TKrComponent>& p) { p.Inherit<TComponent>(); }
+
+void TKrSharedComponent::DescribeProperties(TPropertyList<TKrSharedComponent>& p) { p.Inherit<TKrComponent>(); }
+
+void TKrCustomControl::DescribeProperties(TPropertyList<TKrCustomControl>& p) { p.Inherit<TCustomControl>(); }
+
+void TKrGraphicControl::DescribeProperties(TPropertyList<TKrGraphicControl>& p) { p.Inherit<TGraphicControl>(); }
 
 } // namespace tarvo

@@ -3,6 +3,7 @@
 // Base classes of the library's components and the one-to-many change
 // notification between a shared component and the clients that use it.
 
+#include "host/controls/Control.h"
 #include "host/core/Component.h"
 #include "host/core/List.h"
 
@@ -16,6 +17,7 @@ class TKrChangeLink;
 class TKrComponent : public TComponent {
 public:
     using TComponent::TComponent;
+    static void DescribeProperties(TPropertyList<TKrComponent>& p);
 };
 
 // A component that tells its clients when its content changes. Each client
@@ -27,6 +29,7 @@ class TKrSharedComponent : public TKrComponent {
 public:
     explicit TKrSharedComponent(TComponent* owner);
     ~TKrSharedComponent() override;
+    static void DescribeProperties(TPropertyList<TKrSharedComponent>& p);
 
     // Sets link's Sender to this component and appends it. A link already in
     // the list is appended again.
@@ -68,6 +71,28 @@ private:
     // too; without this record such a link would leave a dangling entry
     // behind when it is destroyed.
     std::vector<TKrSharedComponent*> FListedIn;
+};
+
+// The windowed control base of the library: adds two state queries.
+class TKrCustomControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    static void DescribeProperties(TPropertyList<TKrCustomControl>& p);
+
+    // True while the control is in a form designer.
+    bool Designing() const { return ComponentState().Contains(csDesigning); }
+    // True while the control is read from a form file, until Loaded.
+    bool Loading() const { return ComponentState().Contains(csLoading); }
+};
+
+// The non-windowed control base of the library: the same two queries.
+class TKrGraphicControl : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    static void DescribeProperties(TPropertyList<TKrGraphicControl>& p);
+
+    bool Designing() const { return ComponentState().Contains(csDesigning); }
+    bool Loading() const { return ComponentState().Contains(csLoading); }
 };
 
 // A second value object with an update counter and a change event, with the

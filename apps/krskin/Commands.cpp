@@ -49,6 +49,8 @@ int Run(const std::vector<std::string>& args)
         return UnpackCommand(rest);
     if (command == "mask")
         return MaskCommand(rest);
+    if (command == "render")
+        return RenderCommand(rest);
     throw UsageError("unknown command '" + command + "'");
 }
 

@@ -21,5 +21,6 @@ int ListCommand(const std::vector<std::string>& args);
 int PackCommand(const std::vector<std::string>& args);
 int UnpackCommand(const std::vector<std::string>& args);
 int MaskCommand(const std::vector<std::string>& args);
+int RenderCommand(const std::vector<std::string>& args);
 
 } // namespace tarvo::krskin

@@ -256,3 +256,63 @@ TEST(KrskinErrors, ReportFailuresAndUsageErrorsWithTheirStatus)
 
 } // namespace
 } // namespace tarvo
+
+#include "controls/KrRegisterClasses.h"
+#include "graphics/KrComposer.h"
+#include "host/controls/Form.h"
+#include "host/graphics/Canvas.h"
+#include "host/graphics/PngFile.h"
+#include "host/streaming/FormWriter.h"
+#include "skin/KrSkin.h"
+
+namespace tarvo {
+namespace {
+
+// A form file with a 30 x 20 skin: blue, its right third magenta (cut).
+std::string ShapedFormFile(const test::TempDir& dir)
+{
+    RegisterKrClasses();
+    TForm form(nullptr);
+    form.SetName("RenderForm");
+    auto* composer = new TKrComposer(&form);
+    composer->SetName("KrComposer1");
+    TKrGraphic graphic;
+    graphic.SetName("back");
+    graphic.Bitmap()->SetSize(30, 20);
+    graphic.Bitmap()->Canvas()->Brush()->SetColor(clBlue);
+    graphic.Bitmap()->Canvas()->FillRect(Rect(0, 0, 20, 20));
+    graphic.Bitmap()->Canvas()->Brush()->SetColor(clFuchsia);
+    graphic.Bitmap()->Canvas()->FillRect(Rect(20, 0, 30, 20));
+    composer->Graphics()->Add(&graphic);
+    auto* skin = new TKrSkin(&form);
+    skin->SetName("KrSkin1");
+    skin->SetParent(&form);
+    skin->SetComposer(composer);
+    skin->SetGraphicName("back");
+    skin->SetMaskColor(clFuchsia);
+    std::string name = dir.File("shaped.form");
+    dir.Write("shaped.form", WriteComponentToText(&form));
+    return name;
+}
+
+TEST(KrskinRender, WritesTheFormAsPngWithTheCutAwayPartTransparent)
+{
+    test::TempDir dir;
+    std::string form = ShapedFormFile(dir);
+    Result r = Krskin({ "render", form, "-o", dir.File("out.png") });
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, dir.File("out.png") + "\n");
+    TPngImage image = LoadPngFromFile(dir.File("out.png"));
+    ASSERT_EQ(image.Width, 30);
+    ASSERT_EQ(image.Height, 20);
+    EXPECT_EQ(image.Pixels[5 * 30 + 5], 0x0000FFu); // blue as a pixel word
+
+    Result missing = Krskin({ "render", dir.File("none.form"), "-o", dir.File("x.png") });
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("krskin: "), std::string::npos);
+    Result usage = Krskin({ "render", form });
+    EXPECT_EQ(usage.Status, 2);
+}
+
+} // namespace
+} // namespace tarvo

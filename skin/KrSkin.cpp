@@ -1,0 +1,612 @@
+#include "skin/KrSkin.h"
+
+#include "foundation/KrConst.h"
+#include "graphics/KrComposer.h"
+#include "graphics/KrGraphics.h"
+#include "host/controls/Application.h"
+#include "host/controls/Form.h"
+#include "host/core/Exceptions.h"
+#include "host/core/FileUtils.h"
+#include "host/graphics/Bitmap.h"
+#include "host/graphics/Canvas.h"
+#include "host/graphics/Font.h"
+#include "host/graphics/Region.h"
+#include "host/streaming/TypInfo.h"
+#include "skin/KrMask.h"
+
+namespace tarvo {
+
+// TKrSkin
+
+TKrSkin::TKrSkin(TComponent* owner)
+    : TKrCustomControl(owner)
+    , FRgnData(std::make_unique<TRgnData>())
+    , FChangeLink(std::make_unique<TKrChangeLink>())
+    , FAutoSave(std::make_unique<TStringList>())
+{
+    SetControlStyle(ControlStyle() + TControlStyle { csAcceptsControls, csOpaque });
+    SetBounds(0, 0, 300, 200);
+    FChangeLink->OnChange = [this](TObject* sender) { ComposerChanged(sender); };
+}
+
+// The change link detaches itself from the composer; a region applied to
+// the form stays with the form.
+TKrSkin::~TKrSkin()
+{
+    Destroying();
+    if (FComposer)
+        FComposer->RemoveFreeNotification(this);
+    if (FParentForm)
+        FParentForm->RemoveFreeNotification(this);
+}
+
+void TKrSkin::DescribeProperties(TPropertyList<TKrSkin>& p)
+{
+    p.Inherit<TKrCustomControl>();
+    p.Strings("AutoSave", &TKrSkin::AutoSave, &TKrSkin::SetAutoSave);
+    p.Color("MaskColor", &TKrSkin::MaskColor, &TKrSkin::SetMaskColor, clNone);
+    p.Bool("FormDrag", &TKrSkin::FormDrag, &TKrSkin::SetFormDrag, true);
+    p.String("GraphicName", &TKrSkin::GraphicName, &TKrSkin::SetGraphicName);
+    p.Component("Composer", &TKrSkin::Composer, &TKrSkin::SetComposer);
+    p.String("Signature", &TKrSkin::Signature, &TKrSkin::SetSignature);
+    p.Publish("Enabled");
+    p.Publish("ParentShowHint");
+    p.Publish("ShowHint");
+    p.Publish("Visible");
+}
+
+void TKrSkin::SetAutoSave(TStrings* value) { FAutoSave->Assign(value); }
+
+void TKrSkin::SetMaskColor(TColor value)
+{
+    if (value == FMaskColor)
+        return;
+    FMaskColor = value;
+    UpdateGraphicControls();
+}
+
+void TKrSkin::SetGraphicName(const std::string& value)
+{
+    if (value == FGraphicName)
+        return;
+    FGraphicName = value;
+    UpdateGraphicControls();
+}
+
+void TKrSkin::SetComposer(TKrComposer* value)
+{
+    if (FComposer) {
+        if (FChangeLink->Sender() == FComposer)
+            FComposer->RemoveLink(FChangeLink.get());
+        if (FComposer != value)
+            FComposer->RemoveFreeNotification(this);
+    }
+    FComposer = value;
+    if (FComposer) {
+        FComposer->InsertLink(FChangeLink.get());
+        // Also a composer of another owner tells us when it goes.
+        FComposer->FreeNotification(this);
+    }
+    UpdateGraphicControls();
+}
+
+void TKrSkin::SetParent(TWinControl* parent)
+{
+    if (parent) {
+        auto* form = dynamic_cast<TForm*>(parent);
+        if (!form)
+            throw Exception(SSkinNeedsForm);
+        form->SetBorderStyle(bsNone);
+        if (FParentForm != form) {
+            if (FParentForm)
+                FParentForm->RemoveFreeNotification(this);
+            FParentForm = form;
+            form->FreeNotification(this);
+        }
+    }
+    TKrCustomControl::SetParent(parent);
+}
+
+void TKrSkin::SetBounds(int left, int top, int width, int height)
+{
+    if (FGraphic) {
+        width = FGraphic->Bitmap()->Width();
+        height = FGraphic->Bitmap()->Height();
+    }
+    TKrCustomControl::SetBounds(0, 0, width, height);
+}
+
+void TKrSkin::Loaded()
+{
+    TKrCustomControl::Loaded();
+    UpdateGraphicControls();
+}
+
+void TKrSkin::Notification(TComponent* component, TOperation operation)
+{
+    TKrCustomControl::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == FComposer && FComposer)
+        SetComposer(nullptr);
+    if (component == FParentForm)
+        FParentForm = nullptr;
+}
+
+void TKrSkin::EndUpdate()
+{
+    --FUpdateCount;
+    if (FUpdateCount == 0)
+        UpdateGraphicControls();
+}
+
+// Nothing is refreshed while the form around the skin is being torn down.
+bool TKrSkin::RefreshBlocked() const
+{
+    if (Loading() || FUpdateCount > 0 || ComponentState().Contains(csDestroying))
+        return true;
+    return Owner() && Owner()->ComponentState().Contains(csDestroying);
+}
+
+void TKrSkin::UpdateGraphicControls()
+{
+    if (RefreshBlocked())
+        return;
+    UpdateGraphic();
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* control = dynamic_cast<TKrSkinGraphicControl*>(Controls(i)))
+            control->UpdateGraphic(false);
+    UpdateBounds();
+}
+
+void TKrSkin::ComposerChanged(TObject*) { UpdateGraphicControls(); }
+
+void TKrSkin::UpdateGraphic()
+{
+    FGraphic = GetGraphic(FGraphicName);
+    // The designer never gets a mask or a window region.
+    if (Designing())
+        return;
+    FRgnData->SetSize(0);
+    if (FGraphic && FMaskColor != clNone)
+        ExtGenerateMask(Left(), Top(), *FGraphic->Bitmap(), FMaskColor, *FRgnData);
+    UpdateRegion();
+}
+
+void TKrSkin::UpdateRegion()
+{
+    if (!FParentForm)
+        return;
+    if (FRegionApplied) {
+        FParentForm->SetWindowRgn(nullptr);
+        FRegionApplied = false;
+    }
+    if (FRgnData->Size() != 0) {
+        std::unique_ptr<TRegion> region = FRgnData->CreateRegion();
+        FParentForm->SetWindowRgn(region.get());
+        FRegionApplied = true;
+    }
+}
+
+void TKrSkin::UpdateBounds()
+{
+    TRect before = ClientRect();
+    SetBounds(Left(), Top(), Width(), Height());
+    if (!Designing() && FParentForm) {
+        FParentForm->SetClientWidth(Width());
+        FParentForm->SetClientHeight(Height());
+    }
+    if (CompareRect(before, ClientRect()))
+        Repaint();
+}
+
+TKrGraphic* TKrSkin::GetGraphic(const std::string& name) const
+{
+    return FComposer ? FComposer->GetGraphic(name) : nullptr;
+}
+
+void TKrSkin::GetGraphicNames(TStrings& list) const
+{
+    list.Clear();
+    if (FComposer)
+        FComposer->GetGraphicNames(list);
+}
+
+void TKrSkin::PaintGraphic(TCanvas& canvas, const TRect& rect)
+{
+    if (!FGraphic)
+        return;
+    TRect source = Bounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+    canvas.CopyRect(Rect(0, 0, rect.Width(), rect.Height()), FGraphic->Bitmap()->Canvas(), source);
+}
+
+void TKrSkin::PaintBackImage(TCanvas& canvas, const TRect& rect)
+{
+    if (FGraphic) {
+        PaintGraphic(canvas, rect);
+        return;
+    }
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(clWindow);
+    canvas.FillRect(Rect(0, 0, rect.Width(), rect.Height()));
+}
+
+void TKrSkin::Paint()
+{
+    TCanvas* canvas = Canvas();
+    if (FGraphic) {
+        canvas->Draw(0, 0, FGraphic->Bitmap());
+        return;
+    }
+    canvas->Pen()->SetStyle(psDot);
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clWindow);
+    canvas->Rectangle(0, 0, Width(), Height());
+}
+
+void TKrSkin::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TKrCustomControl::MouseDown(button, shift, x, y);
+    if (button == mbLeft && FFormDrag && Parent()) {
+        ReleaseCapture();
+        Parent()->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+    }
+}
+
+void TKrSkin::ReadConfig(TKrIni& ini)
+{
+    const std::string& section = Name();
+    SetHint(ini.ReadString(section, "Hint", ""));
+    SetShowHint(ini.ReadBool(section, "ShowHint", false));
+    SetMaskColor(ini.ReadColor(section, "MaskColor", clNone));
+}
+
+void TKrSkin::WriteConfig(TKrIni& ini)
+{
+    const std::string& section = Name();
+    ini.WriteDefaultString(section, "Hint", Hint(), "");
+    ini.WriteBool(section, "ShowHint", ShowHint());
+    ini.WriteColor(section, "MaskColor", FMaskColor);
+}
+
+void TKrSkin::DoSkinRead(TKrIni& ini)
+{
+    if (OnSkinRead)
+        OnSkinRead(this, ini);
+}
+
+void TKrSkin::DoSkinWrite(TKrIni& ini)
+{
+    if (OnSkinWrite)
+        OnSkinWrite(this, ini);
+}
+
+// Skin description files
+
+namespace {
+
+// The generic settings of an ordinary control named in AutoSave.
+void WriteAutoSaveKeys(TKrIni& ini, TControl& control)
+{
+    const std::string& section = control.Name();
+    ini.WriteRect(section, "Rect", control.BoundsRect());
+    ini.WriteColor(section, "Color", control.Color());
+    ini.WriteDefaultString(section, "Hint", control.Hint(), "");
+    ini.WriteDefaultBool(section, "ShowHint", control.ShowHint(), false);
+    ini.WriteFont(section, "Font", *control.Font());
+    ini.WriteColor(section, "FontColor", control.Font()->Color());
+}
+
+void ReadAutoSaveKeys(TKrIni& ini, TControl& control)
+{
+    const std::string& section = control.Name();
+    control.SetBoundsRect(ini.ReadRect(section, "Rect", control.BoundsRect()));
+    control.SetColor(ini.ReadColor(section, "Color", control.Color()));
+    control.SetHint(ini.ReadString(section, "Hint", ""));
+    control.SetShowHint(ini.ReadBool(section, "ShowHint", false));
+    ini.ReadFont(section, "Font", *control.Font());
+    control.Font()->SetColor(ini.ReadColor(section, "FontColor", control.Font()->Color()));
+}
+
+// Calls proc for every direct child of skin named exactly name.
+template<typename F>
+void ForEachNamedChild(TKrSkin& skin, const std::string& name, F proc)
+{
+    for (int i = 0; i < skin.ControlCount(); ++i)
+        if (skin.Controls(i)->Name() == name)
+            proc(*skin.Controls(i));
+}
+
+// Hides a visible form while a skin is read at run time and shows it again
+// afterwards, also when the read fails.
+class TFormHider {
+public:
+    explicit TFormHider(TForm* form)
+        : FForm(form && form->Visible() ? form : nullptr)
+    {
+        if (FForm)
+            FForm->Hide();
+    }
+    ~TFormHider()
+    {
+        if (FForm)
+            FForm->Show();
+    }
+    TFormHider(const TFormHider&) = delete;
+    TFormHider& operator=(const TFormHider&) = delete;
+
+private:
+    TForm* FForm;
+};
+
+// Ends the skin's update when reading ends, also after a failure, so the
+// refresh chain runs exactly once.
+class TSkinUpdate {
+public:
+    explicit TSkinUpdate(TKrSkin& skin)
+        : FSkin(skin)
+    {
+        FSkin.BeginUpdate();
+    }
+    ~TSkinUpdate() noexcept(false)
+    {
+        // A refresh that fails while another exception is on its way must
+        // not end the program; the first error is the one reported.
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FSkin.EndUpdate();
+            } catch (...) {
+            }
+        } else {
+            FSkin.EndUpdate();
+        }
+    }
+    TSkinUpdate(const TSkinUpdate&) = delete;
+    TSkinUpdate& operator=(const TSkinUpdate&) = delete;
+
+private:
+    TKrSkin& FSkin;
+    int FUncaught { std::uncaught_exceptions() };
+};
+
+} // namespace
+
+void TKrSkin::WriteSkin(const std::string& fileName, int mode)
+{
+    std::string imageFolder = ExtractFilePath(fileName);
+    std::string collectionFile = ChangeFileExt(fileName, KrCollectionExt);
+    TKrIni ini(fileName);
+    ini.Clear();
+    ini.WriteInteger("Defaults", "Mode", mode);
+    ini.WriteDefaultString("Defaults", "Signature", FSignature, "");
+    WriteConfig(ini);
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* control = dynamic_cast<TKrSkinGraphicControl*>(Controls(i)))
+            control->WriteConfig(ini);
+    for (int i = 0; i < FAutoSave->Count(); ++i)
+        ForEachNamedChild(*this, FAutoSave->Strings(i), [&](TControl& c) { WriteAutoSaveKeys(ini, c); });
+    if (FComposer) {
+        if (mode == KrSkinModeSingleFiles)
+            FComposer->Graphics()->SaveToFolder(imageFolder);
+        else
+            FComposer->Graphics()->SaveToFile(collectionFile);
+    }
+    DoSkinWrite(ini);
+    ini.UpdateFile();
+}
+
+void TKrSkin::ReadSkin(const std::string& fileName)
+{
+    TFormHider hider(Designing() ? nullptr : FParentForm);
+    TSkinUpdate update(*this);
+    if (!FileExists(fileName))
+        throw Exception(SNoSkinFile);
+    std::string imageFolder = ExtractFilePath(fileName);
+    std::string collectionFile = ChangeFileExt(fileName, KrCollectionExt);
+    TKrIni ini(fileName);
+    if (ini.ReadString("Defaults", "Signature", "") != FSignature)
+        throw Exception(SInvalidSignature);
+    ReadConfig(ini);
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* control = dynamic_cast<TKrSkinGraphicControl*>(Controls(i)))
+            control->ReadConfig(ini);
+    for (int i = 0; i < FAutoSave->Count(); ++i)
+        ForEachNamedChild(*this, FAutoSave->Strings(i), [&](TControl& c) { ReadAutoSaveKeys(ini, c); });
+    int mode = ini.ReadInteger("Defaults", "Mode", KrSkinModeCollection);
+    if (FComposer) {
+        if (mode != KrSkinModeSingleFiles)
+            FComposer->Graphics()->LoadFromFile(collectionFile);
+        else
+            FComposer->Graphics()->LoadFromFolder(imageFolder);
+    }
+    DoSkinRead(ini);
+}
+
+// TKrSkinGraphicControl
+
+TKrSkinGraphicControl::TKrSkinGraphicControl(TComponent* owner)
+    : TKrGraphicControl(owner)
+    , FPaintBuffer(std::make_unique<TBitmap>())
+    , FBackImage(std::make_unique<TBitmap>())
+{
+    SetControlStyle(ControlStyle() - TControlStyle { csOpaque });
+}
+
+TKrSkinGraphicControl::~TKrSkinGraphicControl()
+{
+    Destroying();
+    if (FSkin)
+        FSkin->RemoveFreeNotification(this);
+}
+
+void TKrSkinGraphicControl::DescribeProperties(TPropertyList<TKrSkinGraphicControl>& p)
+{
+    p.Inherit<TKrGraphicControl>();
+    p.Color("DesignColor", &TKrSkinGraphicControl::DesignColor, &TKrSkinGraphicControl::SetDesignColor, clRed);
+}
+
+void TKrSkinGraphicControl::SetDesignColor(TColor value)
+{
+    if (value == FDesignColor)
+        return;
+    FDesignColor = value;
+    RepaintControl();
+}
+
+void TKrSkinGraphicControl::SetParent(TWinControl* parent)
+{
+    if (parent) {
+        auto* skin = dynamic_cast<TKrSkin*>(parent);
+        if (!skin)
+            throw Exception(SControlNeedsSkin);
+        if (skin != FSkin) {
+            if (FSkin)
+                FSkin->RemoveFreeNotification(this);
+            FSkin = skin;
+            skin->FreeNotification(this);
+        }
+    }
+    TKrGraphicControl::SetParent(parent);
+}
+
+void TKrSkinGraphicControl::Notification(TComponent* component, TOperation operation)
+{
+    TKrGraphicControl::Notification(component, operation);
+    if (operation == opRemove && component == FSkin)
+        FSkin = nullptr;
+}
+
+void TKrSkinGraphicControl::SetBounds(int left, int top, int width, int height)
+{
+    FPaintBuffer->SetSize(width, height);
+    TKrGraphicControl::SetBounds(left, top, width, height);
+}
+
+void TKrSkinGraphicControl::Loaded()
+{
+    TKrGraphicControl::Loaded();
+    UpdateCursor(crDefault);
+}
+
+void TKrSkinGraphicControl::UpdateGraphic(bool) { }
+
+void TKrSkinGraphicControl::UpdateBounds()
+{
+    if (Loading())
+        return;
+    TRect before = ClientRect();
+    SetBounds(Left(), Top(), Width(), Height());
+    if (CompareRect(before, ClientRect()))
+        Invalidate();
+}
+
+void TKrSkinGraphicControl::GetGraphicBitmap(TBitmap& bitmap) { bitmap.Assign(nullptr); }
+
+void TKrSkinGraphicControl::EndUpdate()
+{
+    --FUpdateCount;
+    if (FUpdateCount == 0)
+        RepaintControl();
+}
+
+void TKrSkinGraphicControl::RepaintControl()
+{
+    if (FUpdateCount != 0 || Loading())
+        return;
+    SetControlStyle(ControlStyle() + TControlStyle { csOpaque });
+    try {
+        Repaint();
+    } catch (...) {
+        SetControlStyle(ControlStyle() - TControlStyle { csOpaque });
+        throw;
+    }
+    SetControlStyle(ControlStyle() - TControlStyle { csOpaque });
+}
+
+TCanvas* TKrSkinGraphicControl::GetBitmapCanvas() { return FPaintBuffer->Canvas(); }
+
+void TKrSkinGraphicControl::PaintBackImage()
+{
+    if (!ControlStyle().Contains(csOpaque)) {
+        // A normal paint: the skin has just painted the background here.
+        FBackImage->SetSize(Width(), Height());
+        TCanvas* canvas = Canvas();
+        TRect clip = canvas->ClipRect();
+        FBackImage->Canvas()->CopyRect(clip, canvas, clip);
+    }
+    FPaintBuffer->Assign(FBackImage.get());
+}
+
+void TKrSkinGraphicControl::CopyBackImage(TBitmap& bitmap) const { bitmap.Assign(FBackImage.get()); }
+
+void TKrSkinGraphicControl::SetBrushStyle(TBrush& brush, TColor color)
+{
+    brush.SetColor(color);
+    brush.SetStyle(bsSolid);
+    if (color != clNone)
+        brush.SetStyle(bsClear);
+}
+
+void TKrSkinGraphicControl::GetGraphicNames(TStrings& list) const
+{
+    list.Clear();
+    if (FSkin)
+        FSkin->GetGraphicNames(list);
+}
+
+void TKrSkinGraphicControl::UpdateCursor(TCursor cursor)
+{
+    if (Designing() || !FCursorTracking)
+        return;
+    TCursor remembered = FRememberedCursor;
+    try {
+        SetCursor(cursor);
+    } catch (...) {
+        FRememberedCursor = remembered;
+        throw;
+    }
+    FRememberedCursor = remembered;
+}
+
+void TKrSkinGraphicControl::CMCursorChanged(TMessage& message)
+{
+    TKrGraphicControl::CMCursorChanged(message);
+    FRememberedCursor = Cursor();
+}
+
+void TKrSkinGraphicControl::CMMouseLeave(TMessage& message)
+{
+    TKrGraphicControl::CMMouseLeave(message);
+    UpdateCursor(crDefault);
+}
+
+void TKrSkinGraphicControl::Paint()
+{
+    if (Designing()) {
+        TCanvas* canvas = GetBitmapCanvas();
+        canvas->Pen()->SetStyle(psDot);
+        canvas->Pen()->SetColor(FDesignColor);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Rectangle(0, 0, Width(), Height());
+    }
+    Canvas()->Draw(0, 0, FPaintBuffer.get());
+}
+
+void TKrSkinGraphicControl::WriteConfig(TKrIni& ini)
+{
+    const std::string& section = Name();
+    ini.WriteRect(section, "Rect", BoundsRect());
+    ini.WriteDefaultString(section, "Hint", Hint(), "");
+    ini.WriteDefaultBool(section, "ShowHint", ShowHint(), false);
+}
+
+void TKrSkinGraphicControl::ReadConfig(TKrIni& ini)
+{
+    const std::string& section = Name();
+    SetBoundsRect(ini.ReadRect(section, "Rect", BoundsRect()));
+    SetHint(ini.ReadString(section, "Hint", ""));
+    SetShowHint(ini.ReadBool(section, "ShowHint", false));
+}
+
+} // namespace tarvo

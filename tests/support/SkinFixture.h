@@ -1,0 +1,104 @@
+#pragma once
+
+#include "graphics/KrComposer.h"
+#include "graphics/KrGraphics.h"
+#include "host/backend/headless/HeadlessBackend.h"
+#include "host/controls/Application.h"
+#include "host/controls/Form.h"
+#include "host/graphics/Bitmap.h"
+#include "host/graphics/Canvas.h"
+#include "host/streaming/ClassRegistry.h"
+#include "host/widgets/StandardClasses.h"
+#include "skin/KrSkin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvo::test {
+
+// Registers the form, the composer and the skin for form files; tests of
+// other controls register their own classes too.
+inline void RegisterSkinClasses()
+{
+    RegisterStandardClasses();
+    RegisterClasses<TKrComposer, TKrSkin>();
+}
+
+// A bitmap of images side by side, each width x height and filled with its
+// colour. With a mask colour, each image's top-left maskSize x maskSize
+// corner is painted in it, so tests can see the background through there.
+inline std::unique_ptr<TBitmap> StripBitmap(
+    int width, int height, const std::vector<TColor>& colours, TColor mask = clNone, int maskSize = 3)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(width * static_cast<int>(colours.size()), height);
+    TCanvas* canvas = bitmap->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        int left = static_cast<int>(i) * width;
+        canvas->Brush()->SetColor(colours[i]);
+        canvas->FillRect(Bounds(left, 0, width, height));
+        if (mask != clNone) {
+            canvas->Brush()->SetColor(mask);
+            canvas->FillRect(Bounds(left, 0, maskSize, maskSize));
+        }
+    }
+    return bitmap;
+}
+
+// A solid bitmap of one colour.
+inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor colour)
+{
+    return StripBitmap(width, height, { colour });
+}
+
+// A shown headless form holding a composer and a skin whose background is
+// a solid 400 x 300 graphic named "back" in BackColour. Controls are placed
+// on Skin; graphics are added with AddGraphic.
+class SkinFixture : public testing::Test {
+public:
+    static constexpr TColor BackColour = 0x404040;
+
+    SkinFixture()
+    {
+        RegisterSkinClasses();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetName("SkinForm");
+        Composer = new TKrComposer(Form.get());
+        Composer->SetName("KrComposer1");
+        Skin = new TKrSkin(Form.get());
+        Skin->SetName("KrSkin1");
+        Skin->SetParent(Form.get());
+        AddGraphic("back", *SolidBitmap(400, 300, BackColour));
+        Skin->SetComposer(Composer);
+        Skin->SetGraphicName("back");
+        Form->Show();
+    }
+
+    void AddGraphic(const std::string& name, const TBitmap& bitmap)
+    {
+        TKrGraphic graphic;
+        graphic.SetName(name);
+        graphic.Bitmap()->Assign(const_cast<TBitmap*>(&bitmap));
+        Composer->Graphics()->Add(&graphic);
+    }
+
+    THeadlessBackend& Input() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+
+    // The presented colour at a point of the form, as 0x00BBGGRR.
+    TColor Shown(int x, int y)
+    {
+        Application().ProcessMessages();
+        const TBitmap& pixels = Input().WindowOf(*Form)->Presented();
+        return static_cast<TColor>(PixelToColor(pixels.ScanLine(y)[x]));
+    }
+
+    std::unique_ptr<TForm> Form;
+    TKrComposer* Composer { nullptr };
+    TKrSkin* Skin { nullptr };
+};
+
+} // namespace tarvo::test
