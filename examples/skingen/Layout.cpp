@@ -3,6 +3,7 @@
 #include "host/core/Exceptions.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 namespace tarvo::skingen {
@@ -167,11 +168,17 @@ const TSkinDesign Designs[] = {
     },
 };
 
-std::string Format(const char* format, auto... args)
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...)
 {
-    int length = std::snprintf(nullptr, 0, format, args...);
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
     std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, args...);
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
     return text;
 }
 
