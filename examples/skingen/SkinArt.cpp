@@ -63,6 +63,18 @@ TAlphaMask Shifted(const TAlphaMask& mask, int dx, int dy)
     return result;
 }
 
+// The mask faded to nothing towards its border, so a glow drawn with it
+// ends without an edge.
+TAlphaMask FadedAtBorder(TAlphaMask mask, int margin)
+{
+    for (int y = 0; y < mask.Height(); ++y)
+        for (int x = 0; x < mask.Width(); ++x) {
+            int distance = std::min({ x, y, mask.Width() - 1 - x, mask.Height() - 1 - y });
+            mask.Ref(x, y) *= SmoothStep(0.0f, static_cast<float>(margin), static_cast<float>(distance));
+        }
+    return mask;
+}
+
 // ---------------------------------------------------------------------------
 // Background
 
@@ -124,9 +136,11 @@ void PaintTitle(TArtImage& image, const TSkinDesign& skin, bool hot)
     TAlphaMask line = ShapeMask(Capsule(lineLeft, lineY, lineRight, lineY, 0.8f), box);
     image.PaintMask(Shifted(text, 1, 1), r.Left, r.Top, theme.Edge, 0.7f);
     if (hot) {
-        image.PaintMask(text.Blurred(4), r.Left, r.Top, theme.TitleHot, 0.9f);
+        // The hot image replaces exactly this box, so the glow must fade out
+        // inside it.
+        image.PaintMask(FadedAtBorder(text.Blurred(4), 6), r.Left, r.Top, theme.TitleHot, 0.9f);
         image.PaintMask(text.Blurred(1), r.Left, r.Top, theme.TitleHot, 0.6f);
-        image.PaintMask(line.Blurred(2), r.Left, r.Top, theme.TitleHot, 0.9f);
+        image.PaintMask(FadedAtBorder(line.Blurred(2), 6), r.Left, r.Top, theme.TitleHot, 0.9f);
         image.PaintMask(line, r.Left, r.Top, Lighter(theme.TitleHot, 0.5f));
         image.PaintMask(text, r.Left, r.Top, Lighter(theme.TitleHot, 0.55f));
     } else {
@@ -616,7 +630,9 @@ TArtImage DigitCell(const TTheme& theme, TSize cell, char c)
         for (size_t i = 0; i < segments.size(); ++i)
             ((bits >> i) & 1 ? lit : ghost).AddShape(segments[i]);
     }
-    TAlphaMask glow = lit.Blurred(1);
+    // Cells are drawn apart over the glass, so the glow fades out inside
+    // each cell.
+    TAlphaMask glow = FadedAtBorder(lit.Blurred(1), 3);
     TArtImage image(cell.cx, cell.cy, theme.Glass);
     image.PaintMask(ghost, 0, 0, Mix(theme.Glass, theme.Accent, 0.13f));
     image.PaintMask(glow, 0, 0, theme.Accent, 0.55f);
