@@ -2,11 +2,9 @@
 
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Font.h"
-#include "host/text/TextRenderer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace tarvo::skingen {
@@ -759,99 +757,6 @@ TSkinGraphics DrawSkin(const TSkinDesign& skin)
     graphics[giDigits] = ToBitmap(DigitsStrip(skin));
     graphics[giLogo] = ToBitmap(Logo(skin));
     return graphics;
-}
-
-namespace {
-
-// One image of a strip, drawn with the mask colour transparent.
-void DrawImage(TCanvas& canvas, const TBitmap& strip, int index, TSize cell, const TRect& dest)
-{
-    canvas.Brush()->SetStyle(bsClear);
-    canvas.BrushCopy(dest, &strip, Bounds(index * cell.cx, 0, cell.cx, cell.cy), MaskColor);
-}
-
-void DrawCaption(TCanvas& canvas, const TSkinDesign& skin, const char* caption, TRect rect, int flags)
-{
-    canvas.Brush()->SetStyle(bsClear);
-    TFont& font = *canvas.Font();
-    font.SetName(CaptionFace);
-    font.SetSize(CaptionSize);
-    font.SetStyle({});
-    font.SetColor(skin.Theme.TextColor);
-    canvas.DrawText(caption, rect, flags);
-}
-
-} // namespace
-
-std::unique_ptr<TBitmap> ComposePreview(const TSkinDesign& skin, const TSkinGraphics& graphics)
-{
-    auto preview = std::make_unique<TBitmap>();
-    preview->Assign(graphics[giBackground].get());
-    TCanvas& canvas = *preview->Canvas();
-    for (const TPlacement& control : skin.Controls) {
-        TRect r = ControlBounds(skin, control);
-        TSize cell = control.Graphic == giNone ? TSize {} : skin.Cells[control.Graphic];
-        TBitmap* strip = control.Graphic == giNone ? nullptr : graphics[control.Graphic].get();
-        switch (control.Kind) {
-        case ckButton:
-        case ckLed:
-        case ckHotSpot:
-            DrawImage(canvas, *strip, control.Value, cell, r);
-            break;
-        case ckCheckBox:
-        case ckRadioButton: {
-            int top = r.Top + (r.Height() - cell.cy) / 2;
-            DrawImage(canvas, *strip, control.Value, cell, Bounds(r.Left, top, cell.cx, cell.cy));
-            TRect text = r;
-            text.Left += cell.cx + CaptionSpacing;
-            DrawCaption(canvas, skin, control.Caption, text, DT_SINGLELINE | DT_VCENTER);
-            break;
-        }
-        case ckSlider: {
-            bool vertical = r.Height() > r.Width();
-            TRect thumb;
-            if (vertical) {
-                int travel = r.Height() - cell.cy;
-                int offset = static_cast<int>(std::lround(travel * control.Value / 100.0));
-                thumb = Bounds(r.Left + (r.Width() - cell.cx) / 2, r.Bottom - offset - cell.cy, cell.cx, cell.cy);
-            } else {
-                int travel = r.Width() - cell.cx;
-                int offset = static_cast<int>(std::lround(travel * control.Value / 100.0));
-                thumb = Bounds(r.Left + offset, r.Top + (r.Height() - cell.cy) / 2, cell.cx, cell.cy);
-            }
-            DrawImage(canvas, *strip, 0, cell, thumb);
-            break;
-        }
-        case ckProgressBar: {
-            int filled = r.Width() * control.Value / 100;
-            int top = r.Top + (r.Height() - cell.cy) / 2;
-            for (int x = 0; x < filled; x += cell.cx) {
-                int w = std::min(cell.cx, filled - x);
-                canvas.CopyRect(Bounds(r.Left + x, top, w, cell.cy), strip->Canvas(), Bounds(0, 0, w, cell.cy));
-            }
-            break;
-        }
-        case ckImage:
-            DrawImage(canvas, *strip, 0, cell,
-                Bounds(r.Left + (r.Width() - cell.cx) / 2, r.Top + (r.Height() - cell.cy) / 2, cell.cx, cell.cy));
-            break;
-        case ckImageText: {
-            int top = r.Top + (r.Height() - cell.cy) / 2;
-            int x = r.Left;
-            for (const char* p = control.Caption; *p; ++p) {
-                const char* found = std::strchr(DigitsLayout, *p);
-                if (found)
-                    DrawImage(canvas, *strip, static_cast<int>(found - DigitsLayout), cell, Bounds(x, top, cell.cx, cell.cy));
-                x += cell.cx + DigitsSpacing;
-            }
-            break;
-        }
-        case ckLabel:
-            DrawCaption(canvas, skin, control.Caption, r, DT_LEFT);
-            break;
-        }
-    }
-    return preview;
 }
 
 } // namespace tarvo::skingen

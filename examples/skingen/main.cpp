@@ -9,14 +9,13 @@
 
 #include "examples/skingen/Check.h"
 #include "examples/skingen/Layout.h"
+#include "examples/skingen/Preview.h"
 #include "examples/skingen/SkinArt.h"
 
 #include "host/core/Exceptions.h"
 #include "host/core/FileUtils.h"
 #include "host/core/Streams.h"
-#include "host/graphics/PngFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -25,52 +24,6 @@
 namespace tarvo::skingen {
 
 namespace {
-
-// The preview as PNG: what the window cuts away is transparent.
-void SavePreview(const std::string& fileName, const TBitmap& preview)
-{
-    int w = preview.Width();
-    int h = preview.Height();
-    uint32_t maskPixel = ColorToPixel(static_cast<uint32_t>(MaskColor));
-    std::vector<uint8_t> alpha(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            alpha[static_cast<size_t>(y) * w + x] = preview.ScanLine(y)[x] == maskPixel ? 0 : 255;
-    SavePngToFile(fileName, preview.Bits(), w, h, w, alpha.data());
-}
-
-// Every strip of a skin, one under the other, enlarged by zoom, on a
-// chequered ground where the mask colour is.
-void SaveSheet(const std::string& fileName, const TSkinGraphics& graphics)
-{
-    constexpr int zoom = 4;
-    constexpr int gap = 8;
-    int width = 0;
-    int height = gap;
-    for (int i = 0; i < GraphicCount; ++i) {
-        if (i == giBackground)
-            continue;
-        width = std::max(width, graphics[i]->Width() * zoom + 2 * gap);
-        height += graphics[i]->Height() * zoom + gap;
-    }
-    uint32_t maskPixel = ColorToPixel(static_cast<uint32_t>(MaskColor));
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x808080);
-    int top = gap;
-    for (int i = 0; i < GraphicCount; ++i) {
-        if (i == giBackground)
-            continue;
-        const TBitmap& strip = *graphics[i];
-        for (int y = 0; y < strip.Height() * zoom; ++y)
-            for (int x = 0; x < strip.Width() * zoom; ++x) {
-                uint32_t p = strip.ScanLine(y / zoom)[x / zoom];
-                if (p == maskPixel)
-                    p = ((x / 8 + y / 8) % 2) ? 0xC8C8C8 : 0xF0F0F0;
-                pixels[static_cast<size_t>(top + y) * width + gap + x] = p;
-            }
-        top += strip.Height() * zoom + gap;
-    }
-    SavePngToFile(fileName, pixels.data(), width, height, width);
-}
 
 void Generate(const std::string& outDir, bool sheets)
 {
