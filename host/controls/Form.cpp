@@ -281,6 +281,12 @@ TCursor TForm::EffectiveCursor() const
     return crDefault;
 }
 
+void TForm::UpdateCursor()
+{
+    if (FWindow)
+        FWindow->SetCursor(EffectiveCursor());
+}
+
 void TForm::UpdateHover(TControl* target)
 {
     if (target == FHoverControl)

@@ -86,6 +86,9 @@ public:
     // True while a pointer button is down on this form.
     bool PointerDown() const { return FButtonsDown != 0; }
 
+    // Gives the window the cursor the pointer should show now.
+    void UpdateCursor();
+
     // Moves the form on the screen, as the window system reports it.
     void WindowMoved(int left, int top);
 

@@ -38,7 +38,9 @@ constexpr TCursor crSizeAll = -22;
 class TScreen : public TObject {
 public:
     TCursor Cursor() const { return FCursor; }
-    void SetCursor(TCursor cursor) { FCursor = cursor; }
+    // Shows the new cursor over every form at once, so a busy cursor
+    // appears before the work it announces.
+    void SetCursor(TCursor cursor);
     int PixelsPerInch() const { return 96; }
 
 private:
