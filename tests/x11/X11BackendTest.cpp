@@ -7,6 +7,7 @@
 #include "host/backend/x11/X11Window.h"
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
+#include "host/core/Exceptions.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Region.h"
@@ -406,6 +407,84 @@ TEST_F(X11Test, DragMoveFollowsThePointerAndTakesTheRelease)
     EXPECT_EQ(Backend->UnexpectedErrors(), 0);
 }
 
+TEST_F(X11Test, WindowManagerThatAnnouncesMoveResizeGetsTheMove)
+{
+    // Another client plays a window manager: it proves it runs with a check
+    // window, announces _NET_WM_MOVERESIZE and watches the root window for
+    // the request.
+    Display* wm = XOpenDisplay(Xvfb->Server.Display().c_str());
+    ASSERT_NE(wm, nullptr);
+    Window root = DefaultRootWindow(wm);
+    Window check = XCreateSimpleWindow(wm, root, 0, 0, 1, 1, 0, 0, 0);
+    Atom checkAtom = XInternAtom(wm, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom supported = XInternAtom(wm, "_NET_SUPPORTED", False);
+    Atom moveResize = XInternAtom(wm, "_NET_WM_MOVERESIZE", False);
+    XChangeProperty(wm, check, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(wm, root, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(wm, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&moveResize),
+        1);
+    XSelectInput(wm, root, SubstructureNotifyMask);
+    XSync(wm, False);
+
+    BuildForm();
+    ShowForm(form);
+    auto* window = dynamic_cast<TX11Window*>(form.NativeWindow());
+    PointerTo(FormLeft + 150, FormTop + 40);
+    Button(1, true);
+    XSync(wm, False);
+    XEvent request {};
+    bool received = false;
+    while (!received && XCheckTypedEvent(wm, ClientMessage, &request))
+        received = request.xclient.message_type == moveResize;
+    Button(1, false);
+
+    ASSERT_TRUE(received);
+    EXPECT_EQ(request.xclient.window, WindowOf(form));
+    EXPECT_EQ(request.xclient.data.l[0], FormLeft + 150);
+    EXPECT_EQ(request.xclient.data.l[1], FormTop + 40);
+    EXPECT_EQ(request.xclient.data.l[2], 8); // move
+    EXPECT_EQ(request.xclient.data.l[3], 1); // the left button
+    EXPECT_FALSE(window->Moving());
+
+    XDeleteProperty(wm, root, checkAtom);
+    XDeleteProperty(wm, root, supported);
+    XDestroyWindow(wm, check);
+    XCloseDisplay(wm);
+}
+
+TEST_F(X11Test, LeftOverAnnouncementWithoutAWindowManagerMovesByItself)
+{
+    // _NET_SUPPORTED names the request, but the check window is gone: the
+    // window manager that wrote it is not running.
+    Display* other = XOpenDisplay(Xvfb->Server.Display().c_str());
+    ASSERT_NE(other, nullptr);
+    Window root = DefaultRootWindow(other);
+    Atom supported = XInternAtom(other, "_NET_SUPPORTED", False);
+    Atom moveResize = XInternAtom(other, "_NET_WM_MOVERESIZE", False);
+    Atom checkAtom = XInternAtom(other, "_NET_SUPPORTING_WM_CHECK", False);
+    Window gone = 0x7FFFFF;
+    XChangeProperty(other, root, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&gone), 1);
+    XChangeProperty(other, root, supported, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<unsigned char*>(&moveResize), 1);
+    XSync(other, False);
+
+    BuildForm();
+    ShowForm(form);
+    auto* window = dynamic_cast<TX11Window*>(form.NativeWindow());
+    PointerTo(FormLeft + 150, FormTop + 40);
+    Button(1, true);
+    EXPECT_TRUE(PumpUntil([&] { return window->Moving(); }));
+    PointerTo(FormLeft + 160, FormTop + 45);
+    Button(1, false);
+    EXPECT_TRUE(PumpUntil([&] { return form.Left() == FormLeft + 10 && form.Top() == FormTop + 5; }));
+    // The look-up of the missing window was expected to fail.
+    EXPECT_EQ(Backend->UnexpectedErrors(), 0);
+
+    XDeleteProperty(other, root, checkAtom);
+    XDeleteProperty(other, root, supported);
+    XCloseDisplay(other);
+}
+
 TEST_F(X11Test, CaptureGrabsThePointer)
 {
     BuildForm();
@@ -601,6 +680,41 @@ TEST_F(X11Test, UnreachableDisplayGivesNoBackend)
     EXPECT_TRUE(X11DisplayReachable(Xvfb->Server.Display()));
     EXPECT_FALSE(X11DisplayReachable(":4093"));
     EXPECT_EQ(CreateX11Backend(":4093"), nullptr);
+}
+
+TEST_F(X11Test, OnlyServersWithAnEightBitChannelVisualAreUsed)
+{
+    // An 8-bit server has only palette and 8-bit visuals: refused with a
+    // message that says why. A 16-bit server also offers 32-bit visuals
+    // (for translucent windows), and the windows use one of those.
+    test::TXvfb palette;
+    palette.Start(test::TXvfb::FindBinary(), "320x240x8");
+    try {
+        CreateX11Backend(palette.Display());
+        ADD_FAILURE() << "an 8-bit server was accepted";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("no 24- or 32-bit TrueColor visual"), std::string::npos) << e.what();
+    }
+    palette.Stop();
+
+    test::TXvfb highColour;
+    highColour.Start(test::TXvfb::FindBinary(), "320x240x16");
+    {
+        std::unique_ptr<TBackend> backend = CreateX11Backend(highColour.Display());
+        ASSERT_NE(backend, nullptr);
+        Backend = dynamic_cast<TX11Backend*>(backend.get());
+        Application().SetBackend(std::move(backend));
+        TForm f(nullptr);
+        f.SetBounds(10, 10, 100, 50);
+        auto* swatch = new Swatch(&f, clRed);
+        swatch->SetBounds(10, 10, 30, 20);
+        swatch->SetParent(&f);
+        ShowForm(f);
+        EXPECT_TRUE(PumpUntil([&] { return WrongPixels(f) == 0; }));
+        EXPECT_EQ(PixelAt(f, 20, 20), 0xFF0000u);
+    }
+    Application().SetBackend(nullptr);
+    highColour.Stop();
 }
 
 using X11DeathTest = X11Test;

@@ -46,14 +46,14 @@ public:
     }
 
     // Starts binary on the first display from :90 that no other server
-    // holds. The server reports its display number on a pipe once it
-    // accepts connections; a server that finds the display taken exits
-    // without reporting, and the next number is tried. Raises
-    // std::runtime_error when no display works.
-    void Start(const std::string& binary)
+    // holds, with one screen of the given size and depth. The server
+    // reports its display number on a pipe once it accepts connections; a
+    // server that finds the display taken exits without reporting, and the
+    // next number is tried. Raises std::runtime_error when no display works.
+    void Start(const std::string& binary, const std::string& screen = "1024x768x24")
     {
         for (int number = 90; number < 190; ++number)
-            if (TryDisplay(binary, number))
+            if (TryDisplay(binary, number, screen))
                 return;
         throw std::runtime_error("could not start " + binary + " on any display from :90 to :189");
     }
@@ -73,7 +73,7 @@ public:
     const std::string& Display() const { return FDisplay; }
 
 private:
-    bool TryDisplay(const std::string& binary, int number)
+    bool TryDisplay(const std::string& binary, int number, const std::string& screen)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -90,8 +90,8 @@ private:
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
-            std::vector<std::string> args { binary, display, "-nolisten", "tcp", "-noreset", "-screen", "0",
-                "1024x768x24", "-displayfd", fd };
+            std::vector<std::string> args { binary, display, "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
+                "-displayfd", fd };
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
