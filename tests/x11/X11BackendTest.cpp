@@ -24,6 +24,7 @@
 #include <X11/keysym.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -662,6 +663,36 @@ TEST_F(X11Test, ModalFormRunsANestedEventLoop)
     EXPECT_TRUE(PumpUntil([&] { return result != -1; }));
     EXPECT_EQ(result, mrOk);
     EXPECT_FALSE(dialog.Visible());
+}
+
+TEST_F(X11Test, ModalFormOpenedByAPressGetsThePointer)
+{
+    // The press that opens the dialog has captured the pointer for the red
+    // swatch; the dialog must get it all the same. Were the pointer kept,
+    // the modal loop would wait for ever: the alarm ends the program then.
+    BuildForm();
+    TForm dialog(nullptr);
+    dialog.SetBounds(400, 300, 100, 80);
+    auto* ok = new Swatch(&dialog, clLime);
+    ok->SetBounds(10, 10, 50, 30);
+    ok->SetParent(&dialog);
+    ok->OnClick = [&](TObject*) { dialog.SetModalResult(mrOk); };
+    dialog.OnShow = [&](TObject*) {
+        XTestFakeButtonEvent(Dpy(), 1, False, CurrentTime);
+        XTestFakeMotionEvent(Dpy(), -1, 400 + 20, 300 + 20, CurrentTime);
+        XTestFakeButtonEvent(Dpy(), 1, True, CurrentTime);
+        XTestFakeButtonEvent(Dpy(), 1, False, CurrentTime);
+        XFlush(Dpy());
+    };
+    int result = -1;
+    red->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { result = dialog.ShowModal(); };
+    ShowForm(form);
+    alarm(20);
+    PointerTo(FormLeft + 30, FormTop + 30);
+    Button(1, true);
+    EXPECT_TRUE(PumpUntil([&] { return result != -1; }));
+    alarm(0);
+    EXPECT_EQ(result, mrOk);
 }
 
 TEST_F(X11Test, WakeEndsAWait)

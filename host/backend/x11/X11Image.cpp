@@ -1,3 +1,5 @@
+#include "host/core/Exceptions.h"
+
 #include "host/backend/x11/X11Image.h"
 
 #include <sys/ipc.h>
@@ -5,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 
 namespace tarvo {
 
@@ -22,6 +25,9 @@ TX11Image::TX11Image(TX11Connection& connection, int width, int height)
     FImage = XCreateImage(display, FConnection.XVisual(), static_cast<unsigned>(FConnection.Depth()), ZPixmap, 0,
         reinterpret_cast<char*>(FPixels.data()), static_cast<unsigned>(FWidth), static_cast<unsigned>(FHeight), 32,
         FWidth * 4);
+    if (!FImage)
+        throw EOutOfResources("X11 backend: cannot make a " + std::to_string(FWidth) + " x " + std::to_string(FHeight)
+            + " image for a window");
     FImage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 }
 
