@@ -96,15 +96,6 @@ TX11Window::TX11Window(std::shared_ptr<TX11Connection> connection, TForm* form)
         0, c.Depth(), InputOutput, c.XVisual(), CWColormap | CWBorderPixel | CWBackPixmap | CWBitGravity | CWEventMask,
         &attributes);
 
-    // Static gravity: a window manager puts the client area, not its frame,
-    // where the form says.
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | USSize | PWinGravity;
-    size->x = form->Left();
-    size->y = form->Top();
-    size->width = form->Width();
-    size->height = form->Height();
-    size->win_gravity = StaticGravity;
     XWMHints* hints = XAllocWMHints();
     hints->flags = InputHint | StateHint;
     hints->input = True;
@@ -114,8 +105,8 @@ TX11Window::TX11Window(std::shared_ptr<TX11Connection> connection, TForm* form)
     char className[] = "Tarvo";
     classHint->res_name = name;
     classHint->res_class = className;
-    XSetWMProperties(display, FWindow, nullptr, nullptr, nullptr, 0, size, hints, classHint);
-    XFree(size);
+    XSetWMProperties(display, FWindow, nullptr, nullptr, nullptr, 0, nullptr, hints, classHint);
+    SetSizeHints(Bounds(form->Left(), form->Top(), form->Width(), form->Height()));
     XFree(hints);
     XFree(classHint);
 
@@ -148,8 +139,26 @@ bool TX11Window::UsesSharedMemory() const { return FImage ? FImage->Shared() : F
 
 void TX11Window::SetBounds(const TRect& screenRect)
 {
+    SetSizeHints(screenRect);
     XMoveResizeWindow(FConnection->XDisplay(), FWindow, screenRect.Left, screenRect.Top, Extent(screenRect.Width()),
         Extent(screenRect.Height()));
+}
+
+void TX11Window::SetSizeHints(const TRect& screenRect)
+{
+    // The form decides its size, so a window manager is asked not to
+    // change it (the back buffer would not follow). Static gravity: a
+    // window manager puts the client area, not its frame, where the form
+    // says.
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
+    size->x = screenRect.Left;
+    size->y = screenRect.Top;
+    size->width = size->min_width = size->max_width = static_cast<int>(Extent(screenRect.Width()));
+    size->height = size->min_height = size->max_height = static_cast<int>(Extent(screenRect.Height()));
+    size->win_gravity = StaticGravity;
+    XSetWMNormalHints(FConnection->XDisplay(), FWindow, size);
+    XFree(size);
 }
 
 void TX11Window::SetTitle(const std::string& title)
@@ -260,10 +269,11 @@ void TX11Window::SetCursor(TCursor cursor)
     XFlush(display);
 }
 
-void TX11Window::Grab()
+bool TX11Window::Grab()
 {
-    XGrabPointer(FConnection->XDisplay(), FWindow, False, GrabEvents, GrabModeAsync, GrabModeAsync, None, None,
-        CurrentTime);
+    return XGrabPointer(FConnection->XDisplay(), FWindow, False, GrabEvents, GrabModeAsync, GrabModeAsync, None, None,
+               CurrentTime)
+        == GrabSuccess;
 }
 
 void TX11Window::SetCapture(bool capture)
@@ -282,6 +292,9 @@ void TX11Window::SetCapture(bool capture)
 
 void TX11Window::BeginMove()
 {
+    // A window that does not show has nothing to follow the pointer with.
+    if (!FMapped || FMoving)
+        return;
     TX11Connection& c = *FConnection;
     Display* display = c.XDisplay();
     TPoint pointer;
@@ -310,10 +323,13 @@ void TX11Window::BeginMove()
         XFlush(display);
         return;
     }
+    // Within a press, the press's own implicit grab keeps the motion coming
+    // to this window; outside one, the move needs the grab to succeed.
+    if (!Grab() && !c.Press().Active)
+        return;
     FMoving = true;
     FMoveAnchor = pointer;
     FMoveOrigin = Point(FForm->Left(), FForm->Top());
-    Grab();
 }
 
 void TX11Window::MoveTo(int rootX, int rootY)

@@ -49,7 +49,8 @@ public:
 
 private:
     void HandlePointerEvent(_XEvent& event);
-    void Grab();
+    void SetSizeHints(const TRect& screenRect);
+    bool Grab();
     void MoveTo(int rootX, int rootY);
     void EndMove();
 
