@@ -80,6 +80,9 @@ void TForm::Close()
 
 int TForm::ShowModal()
 {
+    // A control that holds the pointer (the press that opened this form)
+    // would keep it from the modal form.
+    ReleaseCapture();
     FModalResult = mrNone;
     Show();
     while (FModalResult == mrNone && Visible())

@@ -1,0 +1,124 @@
+#include "host/backend/x11/X11Backend.h"
+
+#include "host/backend/x11/X11Window.h"
+#include "host/controls/Application.h"
+#include "host/controls/Form.h"
+#include "host/core/Exceptions.h"
+
+#include "host/backend/x11/X11Connection.h"
+
+#include <X11/extensions/XShm.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tarvo {
+
+std::unique_ptr<TBackend> CreateX11Backend(const std::string& displayName, TX11ImageTransfer transfer)
+{
+    std::shared_ptr<TX11Connection> connection = TX11Connection::Open(displayName, transfer);
+    if (!connection)
+        return nullptr;
+    return std::make_unique<TX11Backend>(std::move(connection));
+}
+
+TX11Backend::TX11Backend(std::shared_ptr<TX11Connection> connection)
+    : FConnection(std::move(connection))
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw EOutOfResources(std::string("X11 backend: cannot make the wake-up pipe: ") + std::strerror(errno));
+    FWakeRead = fds[0];
+    FWakeWrite = fds[1];
+}
+
+TX11Backend::~TX11Backend()
+{
+    close(FWakeRead);
+    close(FWakeWrite);
+}
+
+std::unique_ptr<TNativeWindow> TX11Backend::CreateWindow(TForm* form)
+{
+    return std::make_unique<TX11Window>(FConnection, form);
+}
+
+_XDisplay* TX11Backend::XDisplay() const { return FConnection->XDisplay(); }
+
+unsigned long TX11Backend::WindowOf(const TForm& form) const
+{
+    for (const auto& [id, window] : FConnection->Windows())
+        if (window->Form() == &form)
+            return id;
+    return 0;
+}
+
+int TX11Backend::UnexpectedErrors() const { return FConnection->UnexpectedErrors(); }
+
+bool TX11Backend::UsesSharedMemory() const { return FConnection->SharedMemory(); }
+
+void TX11Backend::Wake()
+{
+    // A full pipe already wakes the loop; nothing to do then.
+    char byte = 1;
+    ssize_t written = write(FWakeWrite, &byte, 1);
+    (void)written;
+}
+
+bool TX11Backend::DrainWake()
+{
+    bool woken = false;
+    char bytes[64];
+    while (read(FWakeRead, bytes, sizeof bytes) > 0)
+        woken = true;
+    return woken;
+}
+
+bool TX11Backend::ProcessEvents(bool wait)
+{
+    // Handlers may run nested event loops (a modal form) or delete forms;
+    // each event is looked up afresh, and the connection is held here.
+    std::shared_ptr<TX11Connection> connection = FConnection;
+    Display* display = connection->XDisplay();
+    bool handled = false;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Dispatch(event);
+            handled = true;
+        }
+        if (DrainWake())
+            handled = true;
+        if (handled || !wait)
+            return handled;
+        pollfd fds[2] = { { ConnectionNumber(display), POLLIN, 0 }, { FWakeRead, POLLIN, 0 } };
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            throw EInOutError(std::string("X11 backend: waiting for events failed: ") + std::strerror(errno));
+    }
+}
+
+void TX11Backend::Dispatch(XEvent& event)
+{
+    TX11Connection& c = *FConnection;
+    if (c.SharedMemory() && event.type == c.ShmCompletionType()) {
+        const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+        if (TX11Window* window = c.Find(done.drawable))
+            window->ImageCompleted(done.serial);
+        return;
+    }
+    TX11Window* window = c.Find(event.xany.window);
+    if (!window)
+        return;
+    // The exposures of one change come together; paint once for all.
+    bool paint = event.type != Expose || event.xexpose.count == 0;
+    window->HandleEvent(event);
+    if (paint)
+        Application().PaintForms();
+}
+
+} // namespace tarvo
