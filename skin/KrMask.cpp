@@ -95,18 +95,24 @@ std::unique_ptr<TRegion> TRgnData::CreateRegion() const
 
 // The mask scan
 //
-// The scan makes two passes. The first turns every row into a bit mask, bit
-// x set where pixel x differs from the key (64 pixels to a word, the bits
-// past the row's end clear), comparing several pixels at a time. A row whose
-// mask equals the row above it has the same runs, so it continues that row's
+// The scan makes two passes. The first reads the pixel words directly and
+// turns every row into a bit mask, bit x set where pixel x differs from the
+// key (64 pixels to a word, the bits past the row's end clear), comparing
+// several pixels at a time. The bitmap keeps the top byte of every word zero,
+// so a key converted to word order compares with whole words. A row whose
+// mask equals the row above it has the same runs and continues that row's
 // band; every other row starts a band, and the first pass counts the bands'
-// rectangles. The second pass reads each band's runs off its first row's
-// mask with bit scans: the set bits of mask ^ (mask << 1) are exactly the
-// columns where a run starts or ends. Runs are maximal, so the spans of a
-// band never touch, and two adjacent bands always differ: the result is the
-// canonical banded region, the union of all runs, built without combining
-// regions. Knowing the count first, ExtGenerateMask writes the rectangles
-// straight into region data of the exact size.
+// rectangles. The second pass reads only the masks: each band's runs come
+// off its first row's mask with bit scans, since the set bits of
+// mask ^ (mask << 1) are exactly the columns where a run starts or ends.
+//
+// Runs are maximal, so the spans of a band never touch, and two adjacent
+// bands always differ: the bands are the canonical banded region, the union
+// of all runs, and no regions are combined. MaskRegion hands them to a
+// TRegionBuilder. ExtGenerateMask, knowing the count from the first pass,
+// writes them straight into region data of the exact size, which keeps a
+// region of many small rectangles several times cheaper than building the
+// region and converting it.
 
 namespace {
 
