@@ -58,6 +58,10 @@ public:
     std::unique_ptr<TRegion> CreateRegion() const;
 
 private:
+    friend void ExtGenerateMask(int32_t, int32_t, const TBitmap&, TColor, TRgnData&);
+    // Takes over a buffer of size bytes.
+    void Adopt(std::unique_ptr<uint8_t[]> data, int32_t size);
+
     std::unique_ptr<uint8_t[]> FData;
     int32_t FSize { 0 };
 };

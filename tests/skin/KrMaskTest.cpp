@@ -138,6 +138,8 @@ TEST(KrMaskTest, MatchesTheLiteralScanOnRandomImages)
             auto bitmap = RandomBitmap(rng, width, 1 + int32_t(rng() % 24), keyShare, 3, 0.3);
             ExpectMatchesReference(*bitmap, Key, int32_t(rng() % 41) - 20, int32_t(rng() % 41) - 20);
         }
+        auto bitmap = RandomBitmap(rng, width, 3, 0.5, 3, 0);
+        ExpectMatchesReference(*bitmap, clWindow);
     }
     // Any colour at all, so pixels differ from the key in one channel only.
     auto noisy = RandomBitmap(rng, 70, 20, 0.5, 0, 0);
@@ -175,6 +177,7 @@ TEST(KrMaskTest, MatchesTheLiteralScanOnStructuredImages)
         auto bitmap = FromRows(rows);
         ExpectMatchesReference(*bitmap, Key);
         ExpectMatchesReference(*bitmap, Key, -3, 7);
+        ExpectMatchesReference(*bitmap, clNone, 4, -4);
     }
 }
 
