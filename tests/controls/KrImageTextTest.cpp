@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,29 @@ TEST_F(KrImageTextTest, CellsFollowLayoutTextAndSpacing)
         for (auto [x, cell] : c.Probes)
             EXPECT_EQ(At(x, 4 + 8), Expected(cell)) << "x = " << x;
         EXPECT_EQ(Text->CharWidth(), c.CharWidth);
+    }
+}
+
+// Clip rectangles and spacings come from form and skin files; values at the
+// ends of the integer range must neither wrap around nor draw elsewhere.
+TEST_F(KrImageTextTest, ExtremeGeometryDrawsNothingOutOfReach)
+{
+    constexpr int32_t big = std::numeric_limits<int32_t>::max();
+    constexpr int32_t small = std::numeric_limits<int32_t>::min();
+    Text->SetText("12");
+    Text->SetSpacing(big);
+    EXPECT_EQ(At(5, 12), CellColour(1));
+    EXPECT_EQ(At(17, 12), SkinFixture::BackColour);
+    Text->SetSpacing(small);
+    EXPECT_EQ(At(0, 12), CellColour(1));
+    EXPECT_EQ(At(1, 12), CellColour(2));
+    Text->SetSpacing(2);
+    Text->ClipRect()->SetBounds(big - 5, 0, 110, 16);
+    EXPECT_EQ(At(5, 12), SkinFixture::BackColour);
+    for (TRect clip : { Bounds(0, 0, small, 16), Bounds(0, 0, 110, small), Bounds(0, small, 110, big),
+             Bounds(0, 0, big, big) }) {
+        Text->ClipRect()->SetBounds(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top);
+        EXPECT_EQ(At(40, 12), SkinFixture::BackColour);
     }
 }
 
