@@ -1,5 +1,8 @@
 #include "controls/KrRegisterClasses.h"
 
+#include "controls/KrImageClip.h"
+#include "controls/KrImageText.h"
+#include "controls/KrLabel.h"
 #include "graphics/KrComposer.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/StandardClasses.h"
@@ -12,6 +15,9 @@ void RegisterKrClasses()
     RegisterStandardClasses();
     RegisterClass<TKrComposer>();
     RegisterClass<TKrSkin>();
+    RegisterClass<TKrImageText>();
+    RegisterClass<TKrLabel>();
+    RegisterClass<TKrImageClip>();
 }
 
 } // namespace tarvo

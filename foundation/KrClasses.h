@@ -7,6 +7,9 @@
 
 namespace tarvo {
 
+template<typename T>
+class TPropertyList;
+
 // A value object with an update counter and a change event. Changed is the
 // one place that fires OnChange, and only while no update is open; EndUpdate
 // calls Changed whether or not anything changed, so a balanced
@@ -47,6 +50,9 @@ private:
 // interpret.
 class TKrClipRect : public TKrPersistent {
 public:
+    // Publishes Left, Top, Width and Height, each with default 0.
+    static void DescribeProperties(TPropertyList<TKrClipRect>& p);
+
     int32_t Left() const { return FLeft; }
     int32_t Top() const { return FTop; }
     int32_t Width() const { return FWidth; }
@@ -74,6 +80,9 @@ private:
 // Four border widths, each 1 when new.
 class TKrOutlineRect : public TKrPersistent {
 public:
+    // Publishes the four widths, each with default 1.
+    static void DescribeProperties(TPropertyList<TKrOutlineRect>& p);
+
     int32_t LeftWidth() const { return FLeftWidth; }
     int32_t TopHeight() const { return FTopHeight; }
     int32_t RightWidth() const { return FRightWidth; }
