@@ -1,5 +1,9 @@
 #include "controls/KrRegisterClasses.h"
 
+#include "controls/KrImage.h"
+#include "controls/KrLed.h"
+#include "controls/KrProgressBar.h"
+#include "controls/KrSlider.h"
 #include "graphics/KrComposer.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/StandardClasses.h"
@@ -12,6 +16,10 @@ void RegisterKrClasses()
     RegisterStandardClasses();
     RegisterClass<TKrComposer>();
     RegisterClass<TKrSkin>();
+    RegisterClass<TKrSlider>();
+    RegisterClass<TKrProgressBar>();
+    RegisterClass<TKrLed>();
+    RegisterClass<TKrImage>();
 }
 
 } // namespace tarvo
