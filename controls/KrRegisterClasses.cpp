@@ -1,8 +1,12 @@
 #include "controls/KrRegisterClasses.h"
 
+#include "controls/KrImage.h"
 #include "controls/KrImageClip.h"
 #include "controls/KrImageText.h"
 #include "controls/KrLabel.h"
+#include "controls/KrLed.h"
+#include "controls/KrProgressBar.h"
+#include "controls/KrSlider.h"
 #include "graphics/KrComposer.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/StandardClasses.h"
@@ -18,6 +22,10 @@ void RegisterKrClasses()
     RegisterClass<TKrImageText>();
     RegisterClass<TKrLabel>();
     RegisterClass<TKrImageClip>();
+    RegisterClass<TKrSlider>();
+    RegisterClass<TKrProgressBar>();
+    RegisterClass<TKrLed>();
+    RegisterClass<TKrImage>();
 }
 
 } // namespace tarvo

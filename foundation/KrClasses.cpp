@@ -19,6 +19,7 @@ void TKrPersistent::Changed()
 
 void TKrClipRect::DescribeProperties(TPropertyList<TKrClipRect>& p)
 {
+    p.Inherit<TPersistent>();
     p.Int("Left", &TKrClipRect::Left, &TKrClipRect::SetLeft, 0);
     p.Int("Top", &TKrClipRect::Top, &TKrClipRect::SetTop, 0);
     p.Int("Width", &TKrClipRect::Width, &TKrClipRect::SetWidth, 0);

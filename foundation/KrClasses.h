@@ -50,7 +50,8 @@ private:
 // interpret.
 class TKrClipRect : public TKrPersistent {
 public:
-    // Publishes Left, Top, Width and Height, each with default 0.
+    // Publishes Left, Top, Width and Height, each with default 0, so form
+    // files store them as sub-properties of the owner's ClipRect.
     static void DescribeProperties(TPropertyList<TKrClipRect>& p);
 
     int32_t Left() const { return FLeft; }

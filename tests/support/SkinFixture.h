@@ -8,6 +8,8 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/streaming/ClassRegistry.h"
+#include "host/streaming/FormReader.h"
+#include "host/streaming/FormWriter.h"
 #include "host/widgets/StandardClasses.h"
 #include "skin/KrSkin.h"
 
@@ -53,6 +55,17 @@ inline std::unique_ptr<TBitmap> StripBitmap(
 inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor colour)
 {
     return StripBitmap(width, height, { colour });
+}
+
+// Writes form to text, reads the text into a fresh form and expects the
+// fresh form to write the same text; returns the fresh form.
+inline std::unique_ptr<TForm> ReloadForm(TForm& form)
+{
+    std::string text = WriteComponentToText(&form);
+    auto copy = std::make_unique<TForm>(nullptr);
+    ReadComponentFromText(text, copy.get());
+    EXPECT_EQ(WriteComponentToText(copy.get()), text);
+    return copy;
 }
 
 // A shown headless form holding a composer and a skin whose background is
