@@ -1,5 +1,9 @@
 #include "controls/KrRegisterClasses.h"
 
+#include "controls/KrButtons.h"
+#include "controls/KrCheckBox.h"
+#include "controls/KrHotSpot.h"
+#include "controls/KrRadioButton.h"
 #include "graphics/KrComposer.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/StandardClasses.h"
@@ -12,6 +16,10 @@ void RegisterKrClasses()
     RegisterStandardClasses();
     RegisterClass<TKrComposer>();
     RegisterClass<TKrSkin>();
+    RegisterClass<TKrButton>();
+    RegisterClass<TKrHotSpot>();
+    RegisterClass<TKrCheckBox>();
+    RegisterClass<TKrRadioButton>();
 }
 
 } // namespace tarvo

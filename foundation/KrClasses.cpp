@@ -1,5 +1,7 @@
 #include "foundation/KrClasses.h"
 
+#include "host/streaming/TypInfo.h"
+
 namespace tarvo {
 
 void TKrPersistent::EndUpdate()
@@ -13,6 +15,15 @@ void TKrPersistent::Changed()
 {
     if (FUpdateCount == 0 && OnChange)
         OnChange(this);
+}
+
+void TKrClipRect::DescribeProperties(TPropertyList<TKrClipRect>& p)
+{
+    p.Inherit<TPersistent>();
+    p.Int("Left", &TKrClipRect::Left, &TKrClipRect::SetLeft, 0);
+    p.Int("Top", &TKrClipRect::Top, &TKrClipRect::SetTop, 0);
+    p.Int("Width", &TKrClipRect::Width, &TKrClipRect::SetWidth, 0);
+    p.Int("Height", &TKrClipRect::Height, &TKrClipRect::SetHeight, 0);
 }
 
 void TKrClipRect::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)

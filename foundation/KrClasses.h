@@ -7,6 +7,9 @@
 
 namespace tarvo {
 
+template<typename T>
+class TPropertyList;
+
 // A value object with an update counter and a change event. Changed is the
 // one place that fires OnChange, and only while no update is open; EndUpdate
 // calls Changed whether or not anything changed, so a balanced
@@ -47,6 +50,9 @@ private:
 // interpret.
 class TKrClipRect : public TKrPersistent {
 public:
+    // Publishes Left, Top, Width and Height, each with default 0.
+    static void DescribeProperties(TPropertyList<TKrClipRect>& p);
+
     int32_t Left() const { return FLeft; }
     int32_t Top() const { return FTop; }
     int32_t Width() const { return FWidth; }
