@@ -1,7 +1,7 @@
 #include "controls/KrButtons.h"
 
-#include "graphics/KrGraphics.h"
 #include "foundation/KrSysUtils.h"
+#include "graphics/KrGraphics.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/streaming/TypInfo.h"

@@ -12,7 +12,11 @@ namespace tarvo {
 class TBitmap;
 class TKrGraphic;
 
-enum TKrCheckBoxState : uint8_t { kcUnchecked, kcChecked, kcGrayed };
+enum TKrCheckBoxState : uint8_t {
+    kcUnchecked,
+    kcChecked,
+    kcGrayed,
+};
 
 // The look and pointer handling that the check box and the radio button
 // share, held by each of them: a row of equally wide state images in

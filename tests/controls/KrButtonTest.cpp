@@ -128,7 +128,13 @@ TEST_F(KrButtonTest, ShowsTheImageOfItsStateWithTheMaskColourTransparent)
 
 TEST_F(KrButtonTest, PointerInputFollowsTheHoverAndPressStates)
 {
-    enum Kind { Move, Press, Release, Out, Shows };
+    enum Kind {
+        Move,
+        Press,
+        Release,
+        Out, // to the skin left of the button
+        Shows,
+    };
     struct Step {
         Kind What;
         int X { 10 };
