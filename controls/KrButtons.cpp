@@ -7,17 +7,20 @@
 #include "host/streaming/TypInfo.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tarvo {
 
 namespace {
 
-// Clip rectangles come from skin files, so their sums may not fit.
-int32_t Saturate(int64_t value)
+// The rectangle of a state image in the source bitmap. Clip rectangles from
+// skin files may lie far outside any bitmap; such offsets are pulled in to
+// a distance that is still outside every bitmap but leaves room for the
+// image's size, so that no sum overflows.
+TRect SourceRect(int64_t left, int64_t top, int32_t width, int32_t height)
 {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    constexpr int64_t Far = int64_t { 1 } << 30;
+    return Bounds(static_cast<int32_t>(std::clamp(left, -Far, Far)), static_cast<int32_t>(std::clamp(top, -Far, Far)),
+        width, height);
 }
 
 } // namespace
@@ -77,7 +80,7 @@ void TKrCustomButton::Paint()
     TRect client = ClientRect();
     if (FGraphic) {
         int64_t left = int64_t { GlyphIndex() } * Width() + FClipRect->Left();
-        TRect source = Bounds(Saturate(left), FClipRect->Top(), Width(), Height());
+        TRect source = SourceRect(left, FClipRect->Top(), Width(), Height());
         FGlyph->Canvas()->CopyRect(client, FGraphic->Bitmap()->Canvas(), source);
     } else {
         CopyBackImage(*FGlyph);

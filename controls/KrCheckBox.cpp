@@ -23,6 +23,10 @@ int32_t Saturate(int64_t value)
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// Offsets this far out lie outside every bitmap and every control, and
+// leave room for any image size without overflow.
+constexpr int64_t Far = int64_t { 1 } << 30;
+
 } // namespace
 
 TKrCaptionedGlyph::TKrCaptionedGlyph(TKrSkinGraphicControl& control, int imageCount)
@@ -100,9 +104,10 @@ void TKrCaptionedGlyph::Paint(int glyphIndex)
     if (FGraphic) {
         w = FGlyph->Width();
         int h = FGlyph->Height();
-        int64_t left = int64_t { FClipRect->Left() } + int64_t { glyphIndex } * w;
-        FGlyph->Canvas()->CopyRect(
-            Rect(0, 0, w, h), FGraphic->Bitmap()->Canvas(), Bounds(Saturate(left), FClipRect->Top(), w, h));
+        int64_t left = std::clamp(int64_t { FClipRect->Left() } + int64_t { glyphIndex } * w, -Far, Far);
+        int64_t top = std::clamp(int64_t { FClipRect->Top() }, -Far, Far);
+        TRect source = Bounds(static_cast<int32_t>(left), static_cast<int32_t>(top), w, h);
+        FGlyph->Canvas()->CopyRect(Rect(0, 0, w, h), FGraphic->Bitmap()->Canvas(), source);
         FGlyphRect = Bounds(0, (FControl.Height() - h) / 2, w, h);
         TKrSkinGraphicControl::SetBrushStyle(*canvas->Brush(), FMaskColor);
         canvas->BrushCopy(FGlyphRect, FGlyph.get(), Rect(0, 0, w, h), FMaskColor);
@@ -110,7 +115,7 @@ void TKrCaptionedGlyph::Paint(int glyphIndex)
     canvas->Font()->Assign(FControl.Font());
     canvas->Brush()->SetStyle(bsClear);
     TRect r = FControl.ClientRect();
-    r.Left = Saturate(int64_t { r.Left } + w + FSpacing);
+    r.Left = static_cast<int32_t>(std::clamp(int64_t { r.Left } + w + FSpacing, -Far, int64_t { r.Right }));
     canvas->DrawText(FControl.Caption(), r, DT_SINGLELINE | DT_VCENTER);
 }
 

@@ -251,6 +251,17 @@ TEST_F(KrButtonTest, SkinKeysAreTheClipRectangleAndTheMaskColour)
     EXPECT_EQ(Button->BoundsRect(), Bounds(5, 6, 0, 0));
 }
 
+TEST_F(KrButtonTest, AClipAtTheEndOfTheNumberRangeOverflowsNothing)
+{
+    // A form file may set each value of the clip on its own.
+    Button->ClipRect()->SetBounds(2147483647, 2147483647, 600, 600);
+    EXPECT_EQ(Button->BoundsRect(), Bounds(50, 40, 120, 600));
+    MoveTo(*Button, 10, 5);
+    Press(*Button, 10, 5);
+    Release(*Button, 10, 5);
+    EXPECT_EQ(Clicks, 1);
+}
+
 TEST_F(KrButtonTest, AFormFileKeepsEveryPublishedProperty)
 {
     Button->ClipRect()->SetBounds(20, 0, 80, 10);

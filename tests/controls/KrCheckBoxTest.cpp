@@ -315,6 +315,27 @@ TEST_F(KrCheckBoxTest, SkinKeysHoldTheLookButNotTheState)
     EXPECT_EQ(Box->Font()->Size(), 12);
 }
 
+TEST_F(KrCheckBoxTest, ValuesAtTheEndOfTheNumberRangeOverflowNothing)
+{
+    // A size beyond what a bitmap holds is refused; the box keeps its size
+    // and draws its caption nowhere.
+    int width = Box->Width();
+    TKrIni ini("");
+    ini.SetText("[KrCheckBox1]\nClipRect=0,0,72,10\nSpacing=2147483647\n");
+    EXPECT_THROW(Box->ReadConfig(ini), EInvalidGraphic);
+    EXPECT_EQ(Box->Width(), width);
+    Box->RepaintControl();
+    EXPECT_FALSE(Painted(ImageW, Box->Width()));
+    ClickAt(OnImage());
+    EXPECT_TRUE(Box->Checked());
+
+    // A form file may set each value of the clip on its own.
+    Box->SetSpacing(5);
+    Box->ClipRect()->SetBounds(2147483647, 2147483647, 72, 10);
+    Application().ProcessMessages();
+    EXPECT_TRUE(Painted(ImageW + 5, Box->Width()));
+}
+
 TEST_F(KrCheckBoxTest, AFormFileKeepsEveryPublishedPropertyAGrayedStateToo)
 {
     Box->SetAllowGrayed(true);
