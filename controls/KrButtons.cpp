@@ -12,10 +12,10 @@ namespace tarvo {
 
 namespace {
 
-// The rectangle of a state image in the source bitmap. Clip rectangles from
-// skin files may lie far outside any bitmap; such offsets are pulled in to
-// a distance that is still outside every bitmap but leaves room for the
-// image's size, so that no sum overflows.
+// The rectangle of a state image in the source bitmap. A clip rectangle
+// set value by value, as a form file does, may lie far outside any bitmap;
+// such offsets are pulled in to a distance that is still outside every
+// bitmap but leaves room for the image's size, so that no sum overflows.
 TRect SourceRect(int64_t left, int64_t top, int32_t width, int32_t height)
 {
     constexpr int64_t Far = int64_t { 1 } << 30;

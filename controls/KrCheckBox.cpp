@@ -16,7 +16,8 @@ namespace tarvo {
 
 namespace {
 
-// Sizes and offsets come from skin files, so their sums may not fit.
+// Spacing and the clip rectangle come from skin and form files, so their
+// sums may not fit.
 int32_t Saturate(int64_t value)
 {
     return static_cast<int32_t>(
