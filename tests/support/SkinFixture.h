@@ -10,6 +10,7 @@
 #include "host/streaming/ClassRegistry.h"
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
+#include "host/streaming/TypInfo.h"
 #include "host/widgets/StandardClasses.h"
 #include "skin/KrSkin.h"
 
@@ -109,9 +110,61 @@ public:
         return static_cast<TColor>(PixelToColor(pixels.ScanLine(y)[x]));
     }
 
+    // Pointer input at (x, y) of control, in the control's coordinates. A
+    // release lets the clock run on, so that the next press starts no
+    // double click.
+    void MoveTo(const TControl& control, int x, int y)
+    {
+        TPoint o = control.FormOrigin();
+        Input().PointerMove(*Form, o.X + x, o.Y + y);
+    }
+    void Press(const TControl& control, int x, int y, TMouseButton button = mbLeft)
+    {
+        TPoint o = control.FormOrigin();
+        Input().PointerPress(*Form, o.X + x, o.Y + y, button);
+    }
+    void Release(const TControl& control, int x, int y, TMouseButton button = mbLeft)
+    {
+        TPoint o = control.FormOrigin();
+        Input().PointerRelease(*Form, o.X + x, o.Y + y, button);
+        Input().AdvanceClock(1000);
+    }
+    // The presented colour at (x, y) of control.
+    TColor ShownIn(const TControl& control, int x, int y)
+    {
+        TPoint o = control.FormOrigin();
+        return Shown(o.X + x, o.Y + y);
+    }
+
     std::unique_ptr<TForm> Form;
     TKrComposer* Composer { nullptr };
     TKrSkin* Skin { nullptr };
 };
+
+// Expects a and b, of one class, to hold equal published properties;
+// sub-objects are compared property by property.
+inline void ExpectSamePublished(TPersistent* a, TPersistent* b)
+{
+    const TClassInfo* info = FindClassInfo(*a);
+    ASSERT_NE(info, nullptr);
+    for (const TPropInfo* prop : info->Properties()) {
+        SCOPED_TRACE(prop->Name());
+        if (prop->Kind() == pkPersistent)
+            ExpectSamePublished(prop->GetObject(a), prop->GetObject(b));
+        else
+            EXPECT_EQ(prop->GetAsText(a), prop->GetAsText(b));
+    }
+}
+
+// Writes form to form-file text, reads the text into a fresh form and
+// expects that form to write the same text again. Returns the fresh form.
+inline std::unique_ptr<TForm> ReadBack(TForm& form)
+{
+    std::string text = WriteComponentToText(&form);
+    auto copy = std::make_unique<TForm>(nullptr);
+    ReadComponentFromText(text, copy.get());
+    EXPECT_EQ(WriteComponentToText(copy.get()), text);
+    return copy;
+}
 
 } // namespace tarvo::test

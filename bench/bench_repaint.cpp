@@ -1,0 +1,158 @@
+// The repaint of a state change of a 100 x 30 push button on a skin in a
+// shown headless form, side by side with a plain memcpy of the button's
+// 100 x 30 pixels: RepaintControl called directly, and a hover change
+// brought about by an injected pointer move (input dispatch, hit test and
+// repaint). The ratios at the end say how many memcpys of the button's
+// pixels each costs.
+#include "controls/KrButtons.h"
+#include "controls/KrRegisterClasses.h"
+#include "graphics/KrComposer.h"
+#include "graphics/KrGraphics.h"
+#include "host/backend/headless/HeadlessBackend.h"
+#include "host/controls/Application.h"
+#include "host/controls/Form.h"
+#include "host/graphics/Bitmap.h"
+#include "host/graphics/Canvas.h"
+#include "skin/KrSkin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tarvo;
+
+namespace {
+
+constexpr int ButtonW = 100;
+constexpr int ButtonH = 30;
+constexpr TColor Mask = clFuchsia;
+
+void AddGraphic(TKrComposer& composer, const std::string& name, TBitmap& bitmap)
+{
+    TKrGraphic graphic;
+    graphic.SetName(name);
+    graphic.Bitmap()->Assign(&bitmap);
+    composer.Graphics()->Add(&graphic);
+}
+
+// A shown headless form with a skin and a button at (40, 30) whose five
+// images are told apart by colour and have a mask-coloured top-left corner.
+struct TScene {
+    TScene()
+    {
+        RegisterKrClasses();
+        Form = std::make_unique<TForm>(nullptr);
+        auto* composer = new TKrComposer(Form.get());
+        TBitmap back;
+        back.SetSize(400, 300);
+        for (int32_t y = 0; y < back.Height(); ++y)
+            for (int32_t x = 0; x < back.Width(); ++x)
+                back.ScanLine(y)[x] = (uint32_t(x) * 0x010305u + uint32_t(y) * 0x070301u) & 0xFFFFFF;
+        AddGraphic(*composer, "back", back);
+        TBitmap strip;
+        strip.SetSize(5 * ButtonW, ButtonH);
+        const TColor colours[] = { clRed, clLime, clBlue, clYellow, clAqua };
+        TCanvas* canvas = strip.Canvas();
+        for (int i = 0; i < 5; ++i) {
+            canvas->Brush()->SetColor(colours[i]);
+            canvas->FillRect(Bounds(i * ButtonW, 0, ButtonW, ButtonH));
+            canvas->Brush()->SetColor(Mask);
+            canvas->FillRect(Bounds(i * ButtonW, 0, 10, 10));
+        }
+        AddGraphic(*composer, "button", strip);
+        auto* skin = new TKrSkin(Form.get());
+        skin->SetParent(Form.get());
+        skin->SetFormDrag(false);
+        skin->SetComposer(composer);
+        skin->SetGraphicName("back");
+        Button = new TKrButton(Form.get());
+        Button->SetParent(skin);
+        Button->SetBounds(40, 30, 0, 0);
+        Button->SetMaskColor(Mask);
+        Button->SetGraphicName("button");
+        Form->Show();
+        Application().ProcessMessages();
+    }
+
+    THeadlessBackend& Input() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+
+    std::unique_ptr<TForm> Form;
+    TKrButton* Button { nullptr };
+};
+
+TScene& Scene()
+{
+    static TScene scene;
+    return scene;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    size_t bytes = size_t(ButtonW) * ButtonH * 4;
+    std::vector<uint8_t> src(bytes, 1), dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_RepaintControl(benchmark::State& state)
+{
+    TKrButton* button = Scene().Button;
+    for (auto _ : state) {
+        button->RepaintControl();
+        benchmark::ClobberMemory();
+    }
+}
+
+// Each move crosses between an opaque and a mask-coloured pixel of the
+// button, so each one switches the hot image and repaints.
+void BM_HoverMove(benchmark::State& state)
+{
+    TScene& scene = Scene();
+    bool hot = false;
+    for (auto _ : state) {
+        hot = !hot;
+        int x = hot ? 90 : 45, y = hot ? 50 : 35;
+        scene.Input().PointerMove(*scene.Form, x, y);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_RepaintControl);
+BENCHMARK(BM_HoverMove);
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios to a memcpy of the button's 100 x 30 pixels:\n");
+    for (const char* name : { "BM_RepaintControl", "BM_HoverMove" })
+        if (reporter.Times.count(name) && reporter.Times["BM_Memcpy"] > 0)
+            std::printf("  %-20s %8.1f x\n", name, reporter.Times[name] / reporter.Times["BM_Memcpy"]);
+    benchmark::Shutdown();
+    return 0;
+}
