@@ -159,7 +159,21 @@ void TKrSkin::UpdateGraphicControls()
     UpdateBounds();
 }
 
-void TKrSkin::ComposerChanged(TObject*) { UpdateGraphicControls(); }
+// The composer's list may have freed the graphics that the skin and its
+// controls point to. Inside an update bracket the chain waits for EndUpdate,
+// but something may paint before that (an OnSkinRead handler, a control
+// whose setter repaints), so the pointers are looked up again at once.
+void TKrSkin::ComposerChanged(TObject*)
+{
+    if (FUpdateCount > 0 && !Loading()) {
+        FGraphic = GetGraphic(FGraphicName);
+        for (int i = 0; i < ControlCount(); ++i)
+            if (auto* control = dynamic_cast<TKrSkinGraphicControl*>(Controls(i)))
+                control->UpdateGraphic(false);
+        return;
+    }
+    UpdateGraphicControls();
+}
 
 void TKrSkin::UpdateGraphic()
 {

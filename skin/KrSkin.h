@@ -68,6 +68,7 @@ public:
 
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
     void UpdateGraphicControls();
     void UpdateGraphic();
     void UpdateRegion();

@@ -13,14 +13,19 @@ namespace {
 
 using test::SolidBitmap;
 
-// A skinned control with one key of its own, counting the refreshes that
-// reach it.
+// A skinned control with one key of its own, counting the refreshes of
+// the whole chain that reach it (not the look-ups the skin makes while an
+// update is open).
 class Probe : public TKrSkinGraphicControl {
 public:
     using TKrSkinGraphicControl::TKrSkinGraphicControl;
     int Updates { 0 };
     std::string Value;
-    void UpdateGraphic(bool) override { ++Updates; }
+    void UpdateGraphic(bool) override
+    {
+        if (ParentSkin()->UpdateCount() == 0)
+            ++Updates;
+    }
     void WriteConfig(TKrIni& ini) override
     {
         TKrSkinGraphicControl::WriteConfig(ini);
@@ -31,6 +36,23 @@ public:
         Value = ini.ReadString(Name(), "Value", "");
         TKrSkinGraphicControl::ReadConfig(ini);
     }
+};
+
+// Holds a graphic of the skin the way the skinned controls do.
+class TKrImageProbe : public TKrSkinGraphicControl {
+public:
+    using TKrSkinGraphicControl::TKrSkinGraphicControl;
+    void SetGraphicName(const std::string& name)
+    {
+        FName = name;
+        UpdateGraphic(true);
+    }
+    void UpdateGraphic(bool) override { FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FName) : nullptr; }
+    TKrGraphic* Graphic() const { return FGraphic; }
+
+private:
+    std::string FName;
+    TKrGraphic* FGraphic { nullptr };
 };
 
 class SkinFiles : public test::SkinFixture {
@@ -140,6 +162,22 @@ TEST_F(SkinFiles, FailuresShowTheFormAgainAndRefreshOnce)
         EXPECT_EQ(probe->Updates, 1);
         EXPECT_TRUE(Form->Visible());
     }
+}
+
+// A handler of OnSkinRead may repaint controls after the composer's list
+// was replaced; nothing may still point into the old list.
+TEST_F(SkinFiles, PaintingInsideOnSkinReadFindsTheNewGraphics)
+{
+    auto* shaped = new TKrImageProbe(Form.get());
+    shaped->SetParent(Skin);
+    shaped->SetGraphicName("back");
+    Skin->WriteSkin(dir.File("skin.ini"), KrSkinModeCollection);
+    Skin->OnSkinRead = [&](TObject*, TKrIni&) {
+        EXPECT_NE(shaped->Graphic(), nullptr);
+        EXPECT_EQ(shaped->Graphic(), Composer->GetGraphic("back"));
+        EXPECT_EQ(Skin->CurrentGraphic(), Composer->GetGraphic("back"));
+    };
+    Skin->ReadSkin(dir.File("skin.ini"));
 }
 
 TEST_F(SkinFiles, SingleFilesModeNamesAMissingImage)
