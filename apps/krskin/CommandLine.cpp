@@ -17,12 +17,15 @@ std::string TCommandLine::Option(const std::string& option, const std::string& f
 }
 
 TCommandLine ParseCommandLine(const std::string& command, const std::vector<std::string>& args,
-    const std::vector<std::string>& valueOptions, size_t positionalCount)
+    const std::vector<std::string>& valueOptions, size_t positionalCount, const std::vector<std::string>& flags)
 {
     TCommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() > 1 && arg[0] == '-') {
+        if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            if (!line.Options.emplace(arg, "").second)
+                throw UsageError(command + ": option '" + arg + "' is given twice");
+        } else if (arg.size() > 1 && arg[0] == '-') {
             if (std::find(valueOptions.begin(), valueOptions.end(), arg) == valueOptions.end())
                 throw UsageError(command + ": unknown option '" + arg + "'");
             if (i + 1 >= args.size())

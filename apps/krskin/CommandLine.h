@@ -18,12 +18,12 @@ struct TCommandLine {
 };
 
 // Splits the arguments that follow a command's name. Each option in
-// valueOptions takes the next argument as its value; any other argument
-// beginning with '-' is an unknown option. Raises UsageError for an unknown
+// valueOptions takes the next argument as its value, each in flags stands
+// alone; any other argument beginning with '-' is an unknown option. Raises UsageError for an unknown
 // or repeated option, an option without its value, or a number of plain
 // arguments other than positionalCount.
 TCommandLine ParseCommandLine(const std::string& command, const std::vector<std::string>& args,
-    const std::vector<std::string>& valueOptions, size_t positionalCount);
+    const std::vector<std::string>& valueOptions, size_t positionalCount, const std::vector<std::string>& flags = {});
 
 // Raises UsageError when option is missing.
 const std::string& RequireOption(const std::string& command, const TCommandLine& line, const std::string& option);

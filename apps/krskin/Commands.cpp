@@ -13,7 +13,7 @@ std::string UsageText()
     return "usage: krskin <command> [options]\n"
            "\n"
            "Commands:\n"
-           "  demo [-o FILE.png]                         render the sample skin; show it when a display is reachable\n"
+           "  demo [-o FILE.png] [--window|--no-window]  render the stopwatch demo; show it when a display is reachable\n"
            "  render FORM [--skin SKIN.ini] -o FILE.png  render a form file to a PNG image\n"
            "  run FORM [--skin SKIN.ini]                 open a form file in a real window\n"
            "  list FILE.krx                              list the graphics of a collection file\n"
@@ -51,6 +51,10 @@ int Run(const std::vector<std::string>& args)
         return MaskCommand(rest);
     if (command == "render")
         return RenderCommand(rest);
+    if (command == "demo")
+        return DemoCommand(rest);
+    if (command == "run")
+        return RunCommand(rest);
     throw UsageError("unknown command '" + command + "'");
 }
 

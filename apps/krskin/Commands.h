@@ -22,5 +22,7 @@ int PackCommand(const std::vector<std::string>& args);
 int UnpackCommand(const std::vector<std::string>& args);
 int MaskCommand(const std::vector<std::string>& args);
 int RenderCommand(const std::vector<std::string>& args);
+int DemoCommand(const std::vector<std::string>& args);
+int RunCommand(const std::vector<std::string>& args);
 
 } // namespace tarvo::krskin
