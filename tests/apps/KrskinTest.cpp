@@ -316,3 +316,30 @@ TEST(KrskinRender, WritesTheFormAsPngWithTheCutAwayPartTransparent)
 
 } // namespace
 } // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+TEST(KrskinDemo, RendersTheStopwatchAndRunNeedsADisplay)
+{
+    ::unsetenv("DISPLAY");
+    test::TempDir dir;
+    Result demo = Krskin({ "demo", "--no-window", "-o", dir.File("demo.png") });
+    ASSERT_EQ(demo.Status, 0) << demo.Err;
+    EXPECT_EQ(demo.Out.rfind(dir.File("demo.png") + "\n", 0), 0u);
+    TPngImage image = LoadPngFromFile(dir.File("demo.png"));
+    EXPECT_EQ(image.Width, 420);
+    EXPECT_EQ(image.Height, 300);
+
+    Result ember = Krskin({ "demo", "--no-window", "--skin", TARVO_SOURCE_DIR "/examples/demo/ember.ini", "-o",
+        dir.File("ember.png") });
+    ASSERT_EQ(ember.Status, 0) << ember.Err;
+    EXPECT_NE(LoadPngFromFile(dir.File("ember.png")).Pixels, image.Pixels);
+
+    Result run = Krskin({ "run", TARVO_SOURCE_DIR "/examples/demo/stopwatch.form" });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "krskin: No X display is reachable (DISPLAY is not set)\n");
+}
+
+} // namespace
+} // namespace tarvo
