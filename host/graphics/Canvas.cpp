@@ -640,6 +640,26 @@ void TCanvas::Blit(const TRect& destRect, const TSource& source, const TRect& so
         return;
     }
 
+    if (unscaled && keyed && !overlap) {
+        // The keyed copy of controls' state images: no scaling, so no maps.
+        x0 = std::max(x0, dL - sL);
+        x1 = std::min(x1, dL - sL + source.Width);
+        y0 = std::max(y0, dT - sT);
+        y1 = std::min(y1, dT - sT + source.Height);
+        for (int64_t y = y0; y < y1; ++y) {
+            uint32_t* d = dst + y * dStride + x0;
+            const uint32_t* s = src + (y - dT + sT) * sStride + (x0 - dL + sL);
+            for (int64_t i = 0, n = x1 - x0; i < n; ++i) {
+                uint32_t p = s[i];
+                if (p != key)
+                    d[i] = p;
+                else if (replace)
+                    d[i] = brush;
+            }
+        }
+        return;
+    }
+
     // The source column of every destination column, and the source row of
     // every destination row; -1 where the source lies outside its surface.
     auto map = [](int64_t from, int64_t to, int64_t d0, int64_t d1, int64_t s0, int64_t s1, int32_t limit) {
