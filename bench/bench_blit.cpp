@@ -5,6 +5,8 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,37 +74,11 @@ BENCHMARK(BM_Memcpy)->Args({ 100, 30 })->Args({ 1024, 768 });
 BENCHMARK(BM_Draw)->Args({ 100, 30 })->Args({ 1024, 768 });
 BENCHMARK(BM_CopyRectScaled);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    struct TPair {
-        const char* Name;
-        const char* Reference;
-    } pairs[] = {
-        { "BM_Draw/100/30", "BM_Memcpy/100/30" },
-        { "BM_Draw/1024/768", "BM_Memcpy/1024/768" },
-        { "BM_CopyRectScaled", "BM_Memcpy/1024/768" },
-    };
-    std::printf("\nRatios to a memcpy of the pixel bytes written:\n");
-    for (const TPair& p : pairs)
-        if (reporter.Times.count(p.Name) && reporter.Times[p.Reference] > 0)
-            std::printf("  %-20s %6.2f x\n", p.Name, reporter.Times[p.Name] / reporter.Times[p.Reference]);
-    benchmark::Shutdown();
-    return 0;
+    return tarvo::bench::RunWithRatios(argc, argv, "Ratios to a memcpy of the pixel bytes written",
+        { { "BM_Draw/100/30", "BM_Memcpy/100/30" }, { "BM_Draw/1024/768", "BM_Memcpy/1024/768" },
+            { "BM_CopyRectScaled", "BM_Memcpy/1024/768" } });
 }

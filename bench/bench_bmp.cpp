@@ -4,6 +4,8 @@
 #include "host/core/Streams.h"
 #include "host/graphics/Bitmap.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -83,33 +85,11 @@ BENCHMARK(BM_MemcpyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode24)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Encode24)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table and keeps each run's time per iteration.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double copy = reporter.Times["BM_MemcpyFile"];
-    if (copy > 0) {
-        std::printf("\nRatios to a memcpy of the %zu file bytes:\n", FileBytes().size());
-        for (const char* name : { "BM_Decode24", "BM_Encode24" })
-            if (reporter.Times.count(name))
-                std::printf("  %-14s %6.2f x\n", name, reporter.Times[name] / copy);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return tarvo::bench::RunWithRatios(argc, argv,
+        "Ratios to a memcpy of the " + std::to_string(FileBytes().size()) + " file bytes",
+        { { "BM_Decode24", "BM_MemcpyFile" }, { "BM_Encode24", "BM_MemcpyFile" } });
 }

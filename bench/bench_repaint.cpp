@@ -15,6 +15,8 @@
 #include "host/graphics/Canvas.h"
 #include "skin/KrSkin.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -130,29 +132,10 @@ BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_RepaintControl);
 BENCHMARK(BM_HoverMove);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios to a memcpy of the button's 100 x 30 pixels:\n");
-    for (const char* name : { "BM_RepaintControl", "BM_HoverMove" })
-        if (reporter.Times.count(name) && reporter.Times["BM_Memcpy"] > 0)
-            std::printf("  %-20s %8.1f x\n", name, reporter.Times[name] / reporter.Times["BM_Memcpy"]);
-    benchmark::Shutdown();
-    return 0;
+    return tarvo::bench::RunWithRatios(argc, argv, "Ratios to a memcpy of the button's 100 x 30 pixels",
+        { { "BM_RepaintControl", "BM_Memcpy" }, { "BM_HoverMove", "BM_Memcpy" } });
 }

@@ -46,123 +46,116 @@ void SetCaptionFont(TFont& font, const TSkinDesign& design)
     font.SetColor(design.Theme.TextColor);
 }
 
+// A new control of class T on the skin, named as the placement says.
+template<typename T>
+T* Place(TForm& form, TKrSkin& skin, const TPlacement& p)
+{
+    auto* control = new T(&form);
+    control->SetName(p.Name);
+    control->SetParent(&skin);
+    return control;
+}
+
+// Cuts the mask colour out of the control's images and shows the graphic.
+template<typename T>
+void ShowGraphic(T& control, const std::string& graphic)
+{
+    control.SetMaskColor(MaskColor);
+    control.SetGraphicName(graphic);
+}
+
+template<typename T>
+void SetCaption(T& control, const TSkinDesign& design, const TPlacement& p)
+{
+    control.SetCaption(p.Caption);
+    SetCaptionFont(*control.Font(), design);
+}
+
 void AddControl(TForm& form, TKrSkin& skin, const TSkinDesign& design, const TPlacement& p)
 {
     std::string graphic = p.Graphic == giNone ? std::string() : GraphicFile(p.Graphic);
-    TRect bounds = ControlBounds(design, p);
     TKrSkinGraphicControl* control = nullptr;
     switch (p.Kind) {
     case ckButton: {
-        auto* c = new TKrButton(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        auto* c = Place<TKrButton>(form, skin, p);
         // The play button stays down while the stopwatch runs.
         if (p.Graphic == giRoundButton)
             c->SetStyle(bsSwitch);
+        ShowGraphic(*c, graphic);
         control = c;
         break;
     }
     case ckCheckBox: {
-        auto* c = new TKrCheckBox(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
-        c->SetCaption(p.Caption);
-        SetCaptionFont(*c->Font(), design);
+        auto* c = Place<TKrCheckBox>(form, skin, p);
+        SetCaption(*c, design, p);
         c->SetSpacing(CaptionSpacing);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        ShowGraphic(*c, graphic);
         c->SetChecked(p.Value != 0);
         control = c;
         break;
     }
     case ckRadioButton: {
-        auto* c = new TKrRadioButton(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
-        c->SetCaption(p.Caption);
-        SetCaptionFont(*c->Font(), design);
+        auto* c = Place<TKrRadioButton>(form, skin, p);
+        SetCaption(*c, design, p);
         c->SetSpacing(CaptionSpacing);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        ShowGraphic(*c, graphic);
         c->SetChecked(p.Value != 0);
         control = c;
         break;
     }
     case ckSlider: {
-        auto* c = new TKrSlider(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
+        auto* c = Place<TKrSlider>(form, skin, p);
         c->SetDirection(p.Height > p.Width ? sdVert : sdHorz);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        ShowGraphic(*c, graphic);
         c->SetPosition(p.Value);
         control = c;
         break;
     }
     case ckProgressBar: {
-        auto* c = new TKrProgressBar(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
+        auto* c = Place<TKrProgressBar>(form, skin, p);
         c->SetGraphicName(graphic);
         c->SetPosition(p.Value);
         control = c;
         break;
     }
     case ckLed: {
-        auto* c = new TKrLed(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        auto* c = Place<TKrLed>(form, skin, p);
+        ShowGraphic(*c, graphic);
         c->SetActive(p.Value != 0);
         control = c;
         break;
     }
     case ckImage: {
-        auto* c = new TKrImage(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
+        auto* c = Place<TKrImage>(form, skin, p);
         c->SetCenter(true);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        ShowGraphic(*c, graphic);
         control = c;
         break;
     }
     case ckImageText: {
-        auto* c = new TKrImageText(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
+        auto* c = Place<TKrImageText>(form, skin, p);
         c->SetLayout(DigitsLayout);
         c->SetSpacing(DigitsSpacing);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        ShowGraphic(*c, graphic);
         c->SetText(p.Caption);
         control = c;
         break;
     }
     case ckLabel: {
-        auto* c = new TKrLabel(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
+        auto* c = Place<TKrLabel>(form, skin, p);
         c->SetAutoSize(false);
-        SetCaptionFont(*c->Font(), design);
-        c->SetCaption(p.Caption);
+        SetCaption(*c, design, p);
         control = c;
         break;
     }
     case ckHotSpot: {
-        auto* c = new TKrHotSpot(&form);
-        c->SetName(p.Name);
-        c->SetParent(&skin);
-        c->SetMaskColor(MaskColor);
-        c->SetGraphicName(graphic);
+        auto* c = Place<TKrHotSpot>(form, skin, p);
+        ShowGraphic(*c, graphic);
         control = c;
         break;
     }
     }
-    control->SetBoundsRect(bounds);
+    control->SetBoundsRect(ControlBounds(design, p));
 }
 
 } // namespace
