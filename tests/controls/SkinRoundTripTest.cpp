@@ -60,11 +60,13 @@ Key ClipRectKey(TKrClipRect* r)
     return { "ClipRect", [r] { r->SetBounds(r->Left() + 1, r->Top() + 2, r->Width() - 2, r->Height() - 3); },
         [r] { return RectToStr(r->BoundsRect()); } };
 }
-template <class C> Key MaskColorKey(C* c)
+template<class C>
+Key MaskColorKey(C* c)
 {
     return { "MaskColor", [c] { c->SetMaskColor(clLime); }, [c] { return std::to_string(c->MaskColor()); } };
 }
-template <class C> Key SpacingKey(C* c)
+template<class C>
+Key SpacingKey(C* c)
 {
     return { "Spacing", [c] { c->SetSpacing(c->Spacing() + 4); }, [c] { return std::to_string(c->Spacing()); } };
 }
@@ -102,12 +104,31 @@ Pixels PixelsOf(const TBitmap& b)
     return { b.Width(), b.Height(), std::vector<uint32_t>(b.Bits(), b.Bits() + size_t(b.Width()) * size_t(b.Height())) };
 }
 
-std::map<std::string, std::string> FilesIn(const test::TempDir& dir)
+using Files = std::map<std::string, std::string>;
+
+Files FilesIn(const test::TempDir& dir)
 {
-    std::map<std::string, std::string> files;
+    Files files;
     for (const std::string& name : dir.Entries())
         files[name] = dir.Read(name);
     return files;
+}
+
+// Compares the description files as text and the image files as bytes.
+void ExpectSameFiles(const Files& actual, const Files& expected)
+{
+    std::vector<std::string> actualNames, expectedNames;
+    for (const auto& [name, bytes] : actual)
+        actualNames.push_back(name);
+    for (const auto& [name, bytes] : expected)
+        expectedNames.push_back(name);
+    ASSERT_EQ(actualNames, expectedNames);
+    for (const auto& [name, bytes] : expected) {
+        if (name.ends_with(".ini"))
+            EXPECT_EQ(actual.at(name), bytes);
+        else
+            EXPECT_TRUE(actual.at(name) == bytes) << name << " differs";
+    }
 }
 
 class SkinRoundTrip : public test::SkinFixture {
@@ -210,7 +231,8 @@ public:
         Application().ProcessMessages();
     }
 
-    template <class C> C* Place(const std::string& name, int left, int top)
+    template<class C>
+    C* Place(const std::string& name, int left, int top)
     {
         auto* c = new C(Form.get());
         c->SetName(name);
@@ -250,9 +272,12 @@ TEST_F(SkinRoundTrip, EveryControlsKeysAndTheGraphicsComeBackInBothModes)
         test::TempDir dir;
         const std::string file = dir.File("skin.ini");
         Skin->WriteSkin(file, mode);
-        const auto files = FilesIn(dir);
+        const Files files = FilesIn(dir);
         Skin->WriteSkin(file, mode);
-        EXPECT_EQ(FilesIn(dir), files) << "a second write differs";
+        {
+            SCOPED_TRACE("written twice");
+            ExpectSameFiles(FilesIn(dir), files);
+        }
 
         // The table names every key a section holds, in the order written.
         TKrIni ini(file);
@@ -289,7 +314,8 @@ TEST_F(SkinRoundTrip, EveryControlsKeysAndTheGraphicsComeBackInBothModes)
 
         test::TempDir again;
         Skin->WriteSkin(again.File("skin.ini"), mode);
-        EXPECT_EQ(FilesIn(again), files) << "writing the restored skin differs";
+        SCOPED_TRACE("written after reading");
+        ExpectSameFiles(FilesIn(again), files);
     }
 }
 
