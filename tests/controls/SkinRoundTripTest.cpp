@@ -303,7 +303,7 @@ TEST_F(SkinRoundTrip, EveryControlsKeysAndTheGraphicsComeBackInBothModes)
             TBitmap* bitmap = Composer->Graphics()->Graphic(i)->Bitmap();
             bitmap->Assign(test::SolidBitmap(bitmap->Width() + 1, bitmap->Height(), clWhite).get());
         }
-        ASSERT_NE(Graphics(), graphics);
+        ASSERT_FALSE(Graphics() == graphics);
 
         Skin->ReadSkin(file);
         const auto read = Values();
