@@ -1,6 +1,5 @@
 #include "controls/KrImage.h"
 
-#include "controls/KrLed.h"
 #include "graphics/KrGraphics.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"

@@ -1,7 +1,6 @@
 #include "controls/KrImageText.h"
 
 #include "graphics/KrGraphics.h"
-#include "host/controls/Application.h"
 #include "host/core/Unicode.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
@@ -173,11 +172,8 @@ void TKrImageText::CMTextChanged(TMessage& message)
 void TKrImageText::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TKrSkinGraphicControl::MouseDown(button, shift, x, y);
-    if (button == mbLeft && FFormDrag) {
-        ReleaseCapture();
-        if (TWinControl* window = GetParentControl(this))
-            window->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-    }
+    if (button == mbLeft && FFormDrag)
+        DragParentForm(*this);
 }
 
 // Layout, Text, FormDrag and GraphicName belong to the form, not the skin.

@@ -1,7 +1,6 @@
 #include "controls/KrLed.h"
 
 #include "graphics/KrGraphics.h"
-#include "host/controls/Application.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/streaming/TypInfo.h"
@@ -10,13 +9,6 @@
 #include <limits>
 
 namespace tarvo {
-
-void DragParentForm(TControl& control)
-{
-    ReleaseCapture();
-    if (TWinControl* window = GetParentControl(&control))
-        window->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-}
 
 TKrLed::TKrLed(TComponent* owner)
     : TKrSkinGraphicControl(owner)

@@ -1,6 +1,7 @@
 #include "skin/KrSkin.h"
 
 #include "foundation/KrConst.h"
+#include "foundation/KrSysUtils.h"
 #include "graphics/KrComposer.h"
 #include "graphics/KrGraphics.h"
 #include "host/controls/Application.h"
@@ -581,6 +582,13 @@ void TKrSkinGraphicControl::UpdateCursor(TCursor cursor)
         throw;
     }
     FRememberedCursor = remembered;
+}
+
+void DragParentForm(TControl& control)
+{
+    ReleaseCapture();
+    if (TWinControl* window = GetParentControl(&control))
+        window->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
 }
 
 void TKrSkinGraphicControl::CMCursorChanged(TMessage& message)

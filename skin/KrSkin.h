@@ -196,4 +196,9 @@ private:
     bool FCursorTracking { false };
 };
 
+// The press that moves a form: hands the pointer to the window system's
+// move of the control's outermost windowed ancestor (its form). The skinned
+// controls with FormDrag call it on a left press.
+void DragParentForm(TControl& control);
+
 } // namespace tarvo
