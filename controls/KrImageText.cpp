@@ -105,14 +105,9 @@ void TKrImageText::ClipRectChanged(TObject*) { RepaintControl(); }
 // (resetClip false) repaints every child by itself.
 void TKrImageText::UpdateGraphic(bool resetClip)
 {
-    TKrSkin* skin = ParentSkin();
-    FGraphic = skin ? skin->GetGraphic(FGraphicName) : nullptr;
-    if (!resetClip)
-        return;
     TRect before = FClipRect->BoundsRect();
-    if (FGraphic)
-        FClipRect->SetBounds(0, 0, Gw(FGraphic), Gh(FGraphic));
-    if (FClipRect->BoundsRect() == before)
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
+    if (resetClip && FClipRect->BoundsRect() == before)
         RepaintControl();
 }
 

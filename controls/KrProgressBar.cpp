@@ -1,5 +1,6 @@
 #include "controls/KrProgressBar.h"
 
+#include "controls/KrGeometry.h"
 #include "graphics/KrGraphics.h"
 #include "host/core/Exceptions.h"
 #include "host/graphics/Bitmap.h"
@@ -10,15 +11,6 @@
 #include <limits>
 
 namespace tarvo {
-
-namespace {
-
-TRect SaturatedBounds(int64_t left, int64_t top, int64_t width, int64_t height)
-{
-    return Rect(Saturate(left), Saturate(top), Saturate(left + width), Saturate(top + height));
-}
-
-} // namespace
 
 TKrProgressBar::TKrProgressBar(TComponent* owner)
     : TKrSkinGraphicControl(owner)
@@ -117,9 +109,7 @@ void TKrProgressBar::SetBounds(int left, int top, int width, int height)
 void TKrProgressBar::UpdateGraphic(bool resetClip)
 {
     TRect clipBefore = FClipRect->BoundsRect();
-    FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     CreateBackImage();
     // A new graphic of the clip rectangle's size repaints nothing through
     // the clip rectangle; show it at once all the same.

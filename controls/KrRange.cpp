@@ -1,15 +1,8 @@
 #include "controls/KrRange.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tarvo {
-
-int32_t Saturate(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 TKrRange::TChange TKrRange::SetMaxValue(int32_t value, bool loading)
 {

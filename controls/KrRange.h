@@ -5,11 +5,6 @@
 
 namespace tarvo {
 
-// Brings a result worked out in 64 bits back to 32, stopping at either end.
-// Geometry and steps come from skin and form files and may hold any 32-bit
-// value, so their sums and differences are formed in 64 bits first.
-int32_t Saturate(int64_t value);
-
 // The integer range and position of the progress bar and the slider. The
 // setters keep MinValue < MaxValue and MinValue <= Position <= MaxValue:
 // a bound that would break the first is ignored, a position outside the

@@ -1,5 +1,6 @@
 #include "controls/KrSlider.h"
 
+#include "controls/KrGeometry.h"
 #include "graphics/KrGraphics.h"
 #include "host/core/Exceptions.h"
 #include "host/graphics/Bitmap.h"
@@ -8,18 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace tarvo {
-
-namespace {
-
-TRect SaturatedBounds(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    return Rect(left, top, Saturate(int64_t { left } + width), Saturate(int64_t { top } + height));
-}
-
-} // namespace
 
 TKrSlider::TKrSlider(TComponent* owner)
     : TKrSkinGraphicControl(owner)
@@ -112,9 +103,7 @@ void TKrSlider::SetBounds(int left, int top, int width, int height)
 void TKrSlider::UpdateGraphic(bool resetClip)
 {
     TRect clipBefore = FClipRect->BoundsRect();
-    FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     CenterThumb();
     // A new graphic of the clip rectangle's size repaints nothing through
     // the clip rectangle; show it at once all the same.

@@ -1,5 +1,6 @@
 #include "skin/KrSkin.h"
 
+#include "foundation/KrClasses.h"
 #include "foundation/KrConst.h"
 #include "foundation/KrSysUtils.h"
 #include "graphics/KrComposer.h"
@@ -561,6 +562,14 @@ void TKrSkinGraphicControl::SetBrushStyle(TBrush& brush, TColor color)
     brush.SetStyle(bsSolid);
     if (color != clNone)
         brush.SetStyle(bsClear);
+}
+
+void TKrSkinGraphicControl::LookUpGraphic(
+    const std::string& name, TKrGraphic*& graphic, TKrClipRect& clip, bool resetClip) const
+{
+    graphic = FSkin ? FSkin->GetGraphic(name) : nullptr;
+    if (graphic && resetClip)
+        clip.SetBoundsRect(Bounds(0, 0, Gw(graphic), Gh(graphic)));
 }
 
 void TKrSkinGraphicControl::GetGraphicNames(TStrings& list) const
