@@ -93,9 +93,7 @@ void TKrCustomButton::Paint()
 
 void TKrCustomButton::UpdateGraphic(bool resetClip)
 {
-    FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     UpdateBounds();
 }
 

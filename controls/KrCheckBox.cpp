@@ -1,5 +1,6 @@
 #include "controls/KrCheckBox.h"
 
+#include "controls/KrGeometry.h"
 #include "foundation/KrSysUtils.h"
 #include "graphics/KrGraphics.h"
 #include "host/core/Unicode.h"
@@ -10,19 +11,10 @@
 #include "host/text/TextRenderer.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tarvo {
 
 namespace {
-
-// Spacing and the clip rectangle come from skin and form files, so their
-// sums may not fit.
-int32_t Saturate(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Offsets this far out lie outside every bitmap and every control, and
 // leave room for any image size without overflow.
@@ -70,10 +62,7 @@ void TKrCaptionedGlyph::ClipRectChanged(TObject*) { FControl.UpdateBounds(); }
 
 void TKrCaptionedGlyph::UpdateGraphic(bool resetClip)
 {
-    TKrSkin* skin = FControl.ParentSkin();
-    FGraphic = skin ? skin->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    FControl.LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     FControl.UpdateBounds();
 }
 

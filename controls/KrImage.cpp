@@ -1,25 +1,12 @@
 #include "controls/KrImage.h"
 
-#include "controls/KrLed.h"
+#include "controls/KrGeometry.h"
 #include "graphics/KrGraphics.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/streaming/TypInfo.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace tarvo {
-
-namespace {
-
-int32_t Saturate(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-} // namespace
 
 TKrImage::TKrImage(TComponent* owner)
     : TKrSkinGraphicControl(owner)
@@ -96,9 +83,7 @@ void TKrImage::SetMaskColor(TColor value)
 void TKrImage::UpdateGraphic(bool resetClip)
 {
     TRect clipBefore = FClipRect->BoundsRect();
-    FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     if (resetClip && CompareRect(clipBefore, FClipRect->BoundsRect()))
         RepaintControl();
 }
@@ -124,7 +109,7 @@ TRect TKrImage::DestRect() const
         left = (ClientWidth() - width) / 2;
         top = (ClientHeight() - height) / 2;
     }
-    return Rect(Saturate(left), Saturate(top), Saturate(left + width), Saturate(top + height));
+    return SaturatedBounds(left, top, width, height);
 }
 
 void TKrImage::AdjustBounds()

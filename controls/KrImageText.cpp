@@ -1,7 +1,6 @@
 #include "controls/KrImageText.h"
 
 #include "graphics/KrGraphics.h"
-#include "host/controls/Application.h"
 #include "host/core/Unicode.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
@@ -106,14 +105,9 @@ void TKrImageText::ClipRectChanged(TObject*) { RepaintControl(); }
 // (resetClip false) repaints every child by itself.
 void TKrImageText::UpdateGraphic(bool resetClip)
 {
-    TKrSkin* skin = ParentSkin();
-    FGraphic = skin ? skin->GetGraphic(FGraphicName) : nullptr;
-    if (!resetClip)
-        return;
     TRect before = FClipRect->BoundsRect();
-    if (FGraphic)
-        FClipRect->SetBounds(0, 0, Gw(FGraphic), Gh(FGraphic));
-    if (FClipRect->BoundsRect() == before)
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
+    if (resetClip && FClipRect->BoundsRect() == before)
         RepaintControl();
 }
 
@@ -173,11 +167,8 @@ void TKrImageText::CMTextChanged(TMessage& message)
 void TKrImageText::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TKrSkinGraphicControl::MouseDown(button, shift, x, y);
-    if (button == mbLeft && FFormDrag) {
-        ReleaseCapture();
-        if (TWinControl* window = GetParentControl(this))
-            window->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-    }
+    if (button == mbLeft && FFormDrag)
+        DragParentForm(*this);
 }
 
 // Layout, Text, FormDrag and GraphicName belong to the form, not the skin.

@@ -1,6 +1,5 @@
 #include "controls/KrLabel.h"
 
-#include "host/controls/Application.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Font.h"
 #include "host/streaming/TypInfo.h"
@@ -169,11 +168,8 @@ void TKrLabel::CMFontChanged(TMessage& message)
 void TKrLabel::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TKrSkinGraphicControl::MouseDown(button, shift, x, y);
-    if (button == mbLeft && FFormDrag) {
-        ReleaseCapture();
-        if (TWinControl* window = GetParentControl(this))
-            window->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-    }
+    if (button == mbLeft && FFormDrag)
+        DragParentForm(*this);
 }
 
 // The stored colour replaces the font's (black when there is none); the

@@ -1,22 +1,12 @@
 #include "controls/KrLed.h"
 
+#include "controls/KrGeometry.h"
 #include "graphics/KrGraphics.h"
-#include "host/controls/Application.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/streaming/TypInfo.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace tarvo {
-
-void DragParentForm(TControl& control)
-{
-    ReleaseCapture();
-    if (TWinControl* window = GetParentControl(&control))
-        window->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-}
 
 TKrLed::TKrLed(TComponent* owner)
     : TKrSkinGraphicControl(owner)
@@ -79,9 +69,7 @@ void TKrLed::SetBounds(int left, int top, int width, int height)
 
 void TKrLed::UpdateGraphic(bool resetClip)
 {
-    FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     UpdateBounds();
 }
 
@@ -102,11 +90,7 @@ void TKrLed::Paint()
         int32_t height = FClipRect->Height();
         int64_t left = int64_t { GlyphIndex() } * width + FClipRect->Left();
         int64_t top = FClipRect->Top();
-        auto saturate = [](int64_t v) {
-            return static_cast<int32_t>(
-                std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-        };
-        TRect source = Rect(saturate(left), saturate(top), saturate(left + width), saturate(top + height));
+        TRect source = SaturatedBounds(left, top, width, height);
         TCanvas* canvas = GetBitmapCanvas();
         SetBrushStyle(*canvas->Brush(), FMaskColor);
         canvas->BrushCopy(Bounds(0, 0, width, height), FGraphic->Bitmap(), source, FMaskColor);

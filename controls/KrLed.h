@@ -54,9 +54,4 @@ private:
     std::unique_ptr<TKrClipRect> FClipRect;
 };
 
-// The press that moves a form: hands the pointer to the window system's
-// move of the control's outermost windowed ancestor (its form). The LED,
-// the image and the label call it on a left press when FormDrag is set.
-void DragParentForm(TControl& control);
-
 } // namespace tarvo

@@ -1,5 +1,6 @@
 #include "controls/KrProgressBar.h"
 
+#include "controls/KrGeometry.h"
 #include "graphics/KrGraphics.h"
 #include "host/core/Exceptions.h"
 #include "host/graphics/Bitmap.h"
@@ -10,21 +11,6 @@
 #include <limits>
 
 namespace tarvo {
-
-namespace {
-
-int32_t Saturate(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-TRect SaturatedBounds(int64_t left, int64_t top, int64_t width, int64_t height)
-{
-    return Rect(Saturate(left), Saturate(top), Saturate(left + width), Saturate(top + height));
-}
-
-} // namespace
 
 TKrProgressBar::TKrProgressBar(TComponent* owner)
     : TKrSkinGraphicControl(owner)
@@ -63,50 +49,16 @@ void TKrProgressBar::SetGraphicName(const std::string& value)
     UpdateGraphic(true);
 }
 
-// While a form file is read, the bounds and the position are only noted and
-// applied together in Loaded, so that a stored range lying wholly below the
-// default one is not dropped because MaxValue arrives first.
-void TKrProgressBar::SetMaxValue(int32_t value)
-{
-    if (Loading()) {
-        FLoadedMax = value;
-        return;
-    }
-    if (value == FMaxValue || value <= FMinValue)
-        return;
-    FMaxValue = value;
-    if (value < FPosition)
-        SetPosition(value);
-    else
-        RepaintControl();
-}
+void TKrProgressBar::SetMaxValue(int32_t value) { RangeChanged(FRange.SetMaxValue(value, Loading())); }
 
-void TKrProgressBar::SetMinValue(int32_t value)
-{
-    if (Loading()) {
-        FLoadedMin = value;
-        return;
-    }
-    if (value == FMinValue || value >= FMaxValue)
-        return;
-    FMinValue = value;
-    if (value > FPosition)
-        SetPosition(value);
-    else
-        RepaintControl();
-}
+void TKrProgressBar::SetMinValue(int32_t value) { RangeChanged(FRange.SetMinValue(value, Loading())); }
 
-void TKrProgressBar::SetPosition(int32_t value)
+void TKrProgressBar::SetPosition(int32_t value) { RangeChanged(FRange.SetPosition(value, Loading())); }
+
+void TKrProgressBar::RangeChanged(TKrRange::TChange change)
 {
-    if (Loading()) {
-        FLoadedPosition = value;
-        return;
-    }
-    value = std::min(std::max(value, FMinValue), FMaxValue);
-    if (value == FPosition)
-        return;
-    FPosition = value;
-    RepaintControl();
+    if (change != TKrRange::rcNone)
+        RepaintControl();
 }
 
 void TKrProgressBar::SetOrientation(TKrOrientation value)
@@ -121,34 +73,18 @@ void TKrProgressBar::SetOrientation(TKrOrientation value)
 void TKrProgressBar::Loaded()
 {
     TKrSkinGraphicControl::Loaded();
-    int32_t low = FLoadedMin.value_or(FMinValue);
-    int32_t high = FLoadedMax.value_or(FMaxValue);
-    if (low < high) {
-        FMinValue = low;
-        FMaxValue = high;
-    } else {
-        // Not a range: take the bounds one after the other, in the order
-        // they were read, each only where it keeps MinValue < MaxValue.
-        if (high > FMinValue)
-            FMaxValue = high;
-        if (low < FMaxValue)
-            FMinValue = low;
-    }
-    FPosition = std::min(std::max(FLoadedPosition.value_or(FPosition), FMinValue), FMaxValue);
-    FLoadedMin.reset();
-    FLoadedMax.reset();
-    FLoadedPosition.reset();
+    FRange.Loaded();
 }
 
 void TKrProgressBar::StepIt()
 {
-    SetPosition(Saturate(int64_t { FPosition } + FStep));
+    SetPosition(Saturate(int64_t { Position() } + FStep));
     RepaintControl();
 }
 
 void TKrProgressBar::StepBy(int32_t increment)
 {
-    SetPosition(Saturate(int64_t { FPosition } + increment));
+    SetPosition(Saturate(int64_t { Position() } + increment));
     RepaintControl();
 }
 
@@ -156,8 +92,8 @@ void TKrProgressBar::StepBy(int32_t increment)
 // is worked out in 64.
 int32_t TKrProgressBar::PercentDone() const
 {
-    int64_t done = int64_t { FPosition } - FMinValue;
-    int64_t range = int64_t { FMaxValue } - FMinValue;
+    int64_t done = int64_t { Position() } - MinValue();
+    int64_t range = int64_t { MaxValue() } - MinValue();
     if (range <= std::numeric_limits<int32_t>::max())
         return SolveForY(static_cast<int32_t>(done), static_cast<int32_t>(range));
     return static_cast<int32_t>(done * 100 / range);
@@ -173,9 +109,7 @@ void TKrProgressBar::SetBounds(int left, int top, int width, int height)
 void TKrProgressBar::UpdateGraphic(bool resetClip)
 {
     TRect clipBefore = FClipRect->BoundsRect();
-    FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     CreateBackImage();
     // A new graphic of the clip rectangle's size repaints nothing through
     // the clip rectangle; show it at once all the same.

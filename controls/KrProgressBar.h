@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/KrRange.h"
 #include "foundation/KrClasses.h"
 #include "skin/KrSkin.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace tarvo {
@@ -33,11 +33,11 @@ public:
     void SetGraphicName(const std::string& value);
     TKrClipRect* ClipRect() const { return FClipRect.get(); }
     void SetClipRect(TKrClipRect* value) { FClipRect->Assign(value); }
-    int32_t MaxValue() const { return FMaxValue; }
+    int32_t MaxValue() const { return FRange.MaxValue(); }
     void SetMaxValue(int32_t value);
-    int32_t MinValue() const { return FMinValue; }
+    int32_t MinValue() const { return FRange.MinValue(); }
     void SetMinValue(int32_t value);
-    int32_t Position() const { return FPosition; }
+    int32_t Position() const { return FRange.Position(); }
     void SetPosition(int32_t value);
     int32_t Step() const { return FStep; }
     void SetStep(int32_t value) { FStep = value; }
@@ -64,20 +64,16 @@ public:
     void ClipRectChanged(TObject* sender);
 
 private:
+    // Repaints after a change of the range or the position.
+    void RangeChanged(TKrRange::TChange change);
+
     std::unique_ptr<TBitmap> FBarImage;
-    int32_t FMinValue { 0 };
-    int32_t FMaxValue { 100 };
-    int32_t FPosition { 0 };
+    TKrRange FRange;
     int32_t FStep { 10 };
     TKrOrientation FOrientation { poHorizontal };
     TKrGraphic* FGraphic { nullptr };
     std::string FGraphicName;
     std::unique_ptr<TKrClipRect> FClipRect;
-    // Range and position as read from a form file, applied together in
-    // Loaded.
-    std::optional<int32_t> FLoadedMin;
-    std::optional<int32_t> FLoadedMax;
-    std::optional<int32_t> FLoadedPosition;
 };
 
 } // namespace tarvo

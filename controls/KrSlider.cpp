@@ -1,5 +1,6 @@
 #include "controls/KrSlider.h"
 
+#include "controls/KrGeometry.h"
 #include "graphics/KrGraphics.h"
 #include "host/core/Exceptions.h"
 #include "host/graphics/Bitmap.h"
@@ -8,26 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace tarvo {
-
-namespace {
-
-// Geometry is worked out in 64 bits, because clip rectangles come from skin
-// files and may hold any 32-bit value, and brought back to 32 bits here.
-int32_t Saturate(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-TRect SaturatedBounds(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    return Rect(left, top, Saturate(int64_t { left } + width), Saturate(int64_t { top } + height));
-}
-
-} // namespace
 
 TKrSlider::TKrSlider(TComponent* owner)
     : TKrSkinGraphicControl(owner)
@@ -66,52 +49,25 @@ void TKrSlider::SetGraphicName(const std::string& value)
     UpdateGraphic(true);
 }
 
-// While a form file is read, the bounds and the position are only noted:
-// they arrive one at a time (MaxValue first), and checking each against the
-// other's old value would drop a stored range that lies wholly below the
-// default one. Loaded applies them together.
-void TKrSlider::SetMaxValue(int32_t value)
-{
-    if (Loading()) {
-        FLoadedMax = value;
-        return;
-    }
-    if (value == FMaxValue || value <= FMinValue)
-        return;
-    FMaxValue = value;
-    if (value < FPosition)
-        SetPosition(value);
-    else
-        RepaintControl();
-}
+void TKrSlider::SetMaxValue(int32_t value) { RangeChanged(FRange.SetMaxValue(value, Loading())); }
 
-void TKrSlider::SetMinValue(int32_t value)
-{
-    if (Loading()) {
-        FLoadedMin = value;
-        return;
-    }
-    if (value == FMinValue || value >= FMaxValue)
-        return;
-    FMinValue = value;
-    if (value > FPosition)
-        SetPosition(value);
-    else
-        RepaintControl();
-}
+void TKrSlider::SetMinValue(int32_t value) { RangeChanged(FRange.SetMinValue(value, Loading())); }
 
-void TKrSlider::SetPosition(int32_t value)
+void TKrSlider::SetPosition(int32_t value) { RangeChanged(FRange.SetPosition(value, Loading())); }
+
+void TKrSlider::RangeChanged(TKrRange::TChange change)
 {
-    if (Loading()) {
-        FLoadedPosition = value;
-        return;
+    switch (change) {
+    case TKrRange::rcNone:
+        break;
+    case TKrRange::rcBounds:
+        RepaintControl();
+        break;
+    case TKrRange::rcPosition:
+        RepaintControl();
+        Changed();
+        break;
     }
-    value = std::min(std::max(value, FMinValue), FMaxValue);
-    if (value == FPosition)
-        return;
-    FPosition = value;
-    RepaintControl();
-    Changed();
 }
 
 void TKrSlider::SetDirection(TKrSliderDirection value)
@@ -134,23 +90,7 @@ void TKrSlider::SetMaskColor(TColor value)
 void TKrSlider::Loaded()
 {
     TKrSkinGraphicControl::Loaded();
-    int32_t low = FLoadedMin.value_or(FMinValue);
-    int32_t high = FLoadedMax.value_or(FMaxValue);
-    if (low < high) {
-        FMinValue = low;
-        FMaxValue = high;
-    } else {
-        // Not a range: take the bounds one after the other, in the order
-        // they were read, each only where it keeps MinValue < MaxValue.
-        if (high > FMinValue)
-            FMaxValue = high;
-        if (low < FMaxValue)
-            FMinValue = low;
-    }
-    FPosition = std::min(std::max(FLoadedPosition.value_or(FPosition), FMinValue), FMaxValue);
-    FLoadedMin.reset();
-    FLoadedMax.reset();
-    FLoadedPosition.reset();
+    FRange.Loaded();
 }
 
 void TKrSlider::SetBounds(int left, int top, int width, int height)
@@ -163,9 +103,7 @@ void TKrSlider::SetBounds(int left, int top, int width, int height)
 void TKrSlider::UpdateGraphic(bool resetClip)
 {
     TRect clipBefore = FClipRect->BoundsRect();
-    FGraphic = ParentSkin() ? ParentSkin()->GetGraphic(FGraphicName) : nullptr;
-    if (FGraphic && resetClip)
-        FClipRect->SetBoundsRect(Bounds(0, 0, Gw(FGraphic), Gh(FGraphic)));
+    LookUpGraphic(FGraphicName, FGraphic, *FClipRect, resetClip);
     CenterThumb();
     // A new graphic of the clip rectangle's size repaints nothing through
     // the clip rectangle; show it at once all the same.
@@ -230,8 +168,8 @@ int32_t TKrSlider::ViewWidth() const
 int32_t TKrSlider::GetOffsetByValue(int32_t value) const
 {
     TRect client = ClientRect();
-    long double range = static_cast<long double>(FMaxValue) - FMinValue;
-    long double share = (static_cast<long double>(value) - FMinValue) / range;
+    long double range = static_cast<long double>(MaxValue()) - MinValue();
+    long double share = (static_cast<long double>(value) - MinValue()) / range;
     int64_t offset = GetMinIndent(client) + static_cast<int64_t>(std::nearbyint(ViewWidth() * share));
     switch (FDirection) {
     case sdHorz:
@@ -246,15 +184,15 @@ int32_t TKrSlider::GetValueByOffset(int32_t offset) const
 {
     int32_t viewWidth = ViewWidth();
     if (viewWidth == 0)
-        return FPosition;
+        return Position();
     int64_t along = offset;
     if (FDirection == sdVert)
         along = int64_t { ClientHeight() } - offset - ThumbHeight();
-    long double range = static_cast<long double>(FMaxValue) - FMinValue;
+    long double range = static_cast<long double>(MaxValue()) - MinValue();
     long double value = std::nearbyint((along - GetMinIndent(ClientRect())) * range / viewWidth);
     // Beyond either end the value stops at the bound.
     value = std::clamp<long double>(value, 0, range);
-    return Saturate(std::min<int64_t>(static_cast<int64_t>(value) + FMinValue, FMaxValue));
+    return Saturate(std::min<int64_t>(static_cast<int64_t>(value) + MinValue(), MaxValue()));
 }
 
 void TKrSlider::SetThumbOffset(int32_t offset)
@@ -276,7 +214,7 @@ void TKrSlider::ClipRectChanged(TObject*) { RepaintControl(); }
 void TKrSlider::Paint()
 {
     PaintBackImage();
-    int32_t offset = GetOffsetByValue(FPosition);
+    int32_t offset = GetOffsetByValue(Position());
     switch (FDirection) {
     case sdHorz:
         SetThumbLeft(offset);

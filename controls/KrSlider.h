@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/KrRange.h"
 #include "foundation/KrClasses.h"
 #include "skin/KrSkin.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace tarvo {
@@ -37,11 +37,11 @@ public:
     void SetGraphicName(const std::string& value);
     TKrClipRect* ClipRect() const { return FClipRect.get(); }
     void SetClipRect(TKrClipRect* value) { FClipRect->Assign(value); }
-    int32_t MaxValue() const { return FMaxValue; }
+    int32_t MaxValue() const { return FRange.MaxValue(); }
     void SetMaxValue(int32_t value);
-    int32_t MinValue() const { return FMinValue; }
+    int32_t MinValue() const { return FRange.MinValue(); }
     void SetMinValue(int32_t value);
-    int32_t Position() const { return FPosition; }
+    int32_t Position() const { return FRange.Position(); }
     void SetPosition(int32_t value);
     TKrSliderDirection Direction() const { return FDirection; }
     void SetDirection(TKrSliderDirection value);
@@ -96,10 +96,12 @@ protected:
     void CMEnabledChanged(TMessage& message) override;
 
 private:
+    // Repaints after a change of the range or the position and fires
+    // OnChange after a new position.
+    void RangeChanged(TKrRange::TChange change);
+
     TRect FThumbRect;
-    int32_t FMinValue { 0 };
-    int32_t FMaxValue { 100 };
-    int32_t FPosition { 0 };
+    TKrRange FRange;
     bool FDragging { false };
     TKrSliderDirection FDirection { sdHorz };
     int32_t FDragOffset { 0 };
@@ -107,11 +109,6 @@ private:
     std::string FGraphicName;
     TColor FMaskColor { clNone };
     std::unique_ptr<TKrClipRect> FClipRect;
-    // Range and position as read from a form file, applied together in
-    // Loaded (see there).
-    std::optional<int32_t> FLoadedMin;
-    std::optional<int32_t> FLoadedMax;
-    std::optional<int32_t> FLoadedPosition;
 };
 
 } // namespace tarvo

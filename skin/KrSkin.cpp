@@ -1,6 +1,8 @@
 #include "skin/KrSkin.h"
 
+#include "foundation/KrClasses.h"
 #include "foundation/KrConst.h"
+#include "foundation/KrSysUtils.h"
 #include "graphics/KrComposer.h"
 #include "graphics/KrGraphics.h"
 #include "host/controls/Application.h"
@@ -562,6 +564,14 @@ void TKrSkinGraphicControl::SetBrushStyle(TBrush& brush, TColor color)
         brush.SetStyle(bsClear);
 }
 
+void TKrSkinGraphicControl::LookUpGraphic(
+    const std::string& name, TKrGraphic*& graphic, TKrClipRect& clip, bool resetClip) const
+{
+    graphic = FSkin ? FSkin->GetGraphic(name) : nullptr;
+    if (graphic && resetClip)
+        clip.SetBoundsRect(Bounds(0, 0, Gw(graphic), Gh(graphic)));
+}
+
 void TKrSkinGraphicControl::GetGraphicNames(TStrings& list) const
 {
     list.Clear();
@@ -581,6 +591,13 @@ void TKrSkinGraphicControl::UpdateCursor(TCursor cursor)
         throw;
     }
     FRememberedCursor = remembered;
+}
+
+void DragParentForm(TControl& control)
+{
+    ReleaseCapture();
+    if (TWinControl* window = GetParentControl(&control))
+        window->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
 }
 
 void TKrSkinGraphicControl::CMCursorChanged(TMessage& message)

@@ -15,6 +15,7 @@ class TBitmap;
 class TBrush;
 class TCanvas;
 class TForm;
+class TKrClipRect;
 class TKrComposer;
 class TKrGraphic;
 class TKrSkinGraphicControl;
@@ -161,6 +162,11 @@ public:
     virtual void UpdateBounds();
     // Copies the control's source image into bitmap (empty when none).
     virtual void GetGraphicBitmap(TBitmap& bitmap);
+    // Stores the parent skin's graphic called name in graphic (nil without
+    // a skin or such a graphic); with resetClip, a graphic found then makes
+    // clip its whole image. graphic is the control's own member, set first
+    // because the clip rectangle's change notification repaints with it.
+    void LookUpGraphic(const std::string& name, TKrGraphic*& graphic, TKrClipRect& clip, bool resetClip) const;
     virtual void WriteConfig(TKrIni& ini);
     virtual void ReadConfig(TKrIni& ini);
 
@@ -195,5 +201,10 @@ private:
     TCursor FRememberedCursor { crDefault };
     bool FCursorTracking { false };
 };
+
+// The press that moves a form: hands the pointer to the window system's
+// move of the control's outermost windowed ancestor (its form). The skinned
+// controls with FormDrag call it on a left press.
+void DragParentForm(TControl& control);
 
 } // namespace tarvo
