@@ -587,8 +587,14 @@ void TWinControl::PaintWindow(const TRect& area)
     Paint();
     PaintControls(clip, nullptr);
     for (TControl* c : FControls)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
-            w->PaintWindow(OffsetRect(IntersectRect(clip, w->BoundsRect()), -w->Left(), -w->Top()));
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible()) {
+            // A child outside the clip paints nothing; skipping it also keeps
+            // a child placed at the far end of the number range from
+            // overflowing the shift into its own coordinates.
+            TRect area = IntersectRect(clip, w->BoundsRect());
+            if (!area.IsEmpty())
+                w->PaintWindow(OffsetRect(area, -w->Left(), -w->Top()));
+        }
 }
 
 void TWinControl::PaintControls(const TRect& area, TControl* first)
