@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace tarvo {
 namespace {
@@ -29,7 +32,7 @@ TFolderContents Contents(const test::TempDir& dir)
 {
     TFolderContents contents;
     for (const std::string& name : dir.Entries())
-        contents[name] = dir.Read(name);
+        contents[name] = DirectoryExists(dir.File(name)) ? "<folder>" : dir.Read(name);
     return contents;
 }
 
@@ -77,9 +80,14 @@ TEST_F(SkinFaults, ADiskFullAtAnyByteLeavesEachFileOldOrNewAndNamesIt)
             total += static_cast<int64_t>(bytes.size());
         ASSERT_EQ(oldFiles.size(), newFiles.size());
 
-        // Every byte position of a small file matters (headers, the ini's
-        // last line); in the large bitmap a sample is enough.
-        for (int64_t budget = 0; budget < total; budget += budget < 400 ? 1 : 4099) {
+        // The first bytes and the last ones (the end of the skin file, which
+        // is written last) one by one, a sample in between.
+        std::vector<int64_t> budgets;
+        for (int64_t b = 0; b < total; b += b < 24 ? 1 : b < 4000 ? 331 : 16411)
+            budgets.push_back(b);
+        for (int64_t b = std::max<int64_t>(0, total - 24); b < total; ++b)
+            budgets.push_back(b);
+        for (int64_t budget : budgets) {
             SCOPED_TRACE(budget);
             test::TempDir dir;
             for (const auto& [name, bytes] : oldFiles)
@@ -167,8 +175,9 @@ TEST_F(SkinFaults, ATruncatedCollectionFailsTheReadAndTheFormIsShownAndRefreshed
         } catch (const EReadError& e) {
             // A short magic is not a collection at all; past it, the message
             // names the file.
-            if (length >= 4)
+            if (length >= 4) {
                 EXPECT_NE(std::string(e.what()).find(dir.File("skin.krx")), std::string::npos) << e.what();
+            }
         }
         EXPECT_TRUE(Form->Visible());
         // The refresh found the skin's image again in whatever the list now

@@ -21,8 +21,10 @@ public:
         panel->SetName("Panel1");
         panel->SetParent(Skin);
         panel->SetBounds(10, 10, 50, 20);
+        Panel = panel;
         Skin->AutoSave()->Add("Panel1");
     }
+    TPanel* Panel { nullptr };
     test::TempDir dir;
 };
 
@@ -48,7 +50,10 @@ TEST_F(SkinFileExtremes, ReadOrRefusedAndTheFormStillPaints)
             ADD_FAILURE() << e.what();
         }
         EXPECT_TRUE(Form->Visible());
-        EXPECT_EQ(Shown(399, 299), BackColour);
+        // The far corner shows the panel where it covers it, else the skin.
+        TRect bounds = Panel->BoundsRect();
+        bool covered = bounds.Left <= 399 && 399 < bounds.Right && bounds.Top <= 299 && 299 < bounds.Bottom;
+        EXPECT_EQ(Shown(399, 299), covered ? ColorToRGB(Panel->Color()) : BackColour);
     }
 }
 
