@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -160,6 +161,8 @@ void WriteSeeds(TFuzzForm& f, const std::string& folder)
     std::string collection = ReadAll(scratch + "skin.ini");
     f.Skin->WriteSkin(scratch + "skin.ini", KrSkinModeSingleFiles);
     std::string files = ReadAll(scratch + "skin.ini");
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     WriteAll(dir + "collection.ini", reinterpret_cast<const uint8_t*>(collection.data()), collection.size());
     WriteAll(dir + "single_files.ini", reinterpret_cast<const uint8_t*>(files.data()), files.size());
 }
@@ -175,6 +178,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::exit(0);
     }
     Fixture->Folder = MakeTempFolder();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(Fixture->Folder, ignored);
+    });
     Fixture->SkinFile = Fixture->Folder + "skin.ini";
     // Folder mode's images, then the collection file and the skin file
     // itself; the skin file is what every input replaces.
