@@ -8,6 +8,7 @@
 #include "host/graphics/Font.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvo {
 
@@ -49,8 +50,10 @@ void TControl::SetParentComponent(TComponent* parent)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    // The far edges must be numbers too: a control at the end of the range
+    // (a skin file may put it there) is narrowed rather than overflow.
+    width = std::clamp(width, 0, std::numeric_limits<int>::max() - std::max(left, 0));
+    height = std::clamp(height, 0, std::numeric_limits<int>::max() - std::max(top, 0));
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight)
         return;
     bool resized = width != FWidth || height != FHeight;

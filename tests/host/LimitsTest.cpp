@@ -10,6 +10,7 @@
 #include "host/graphics/Font.h"
 #include "host/graphics/PngFile.h"
 #include "host/streaming/FormReader.h"
+#include "host/widgets/Panel.h"
 #include "host/widgets/StandardClasses.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,28 @@ TEST(Limits, FontSizeAndHeightInAFormFileStopAtTheirRanges)
                 EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
             }
         }
+    }
+}
+
+TEST(Limits, ControlBoundsKeepTheirFarEdgesWithinTheNumberRange)
+{
+    struct Case {
+        const char* Name;
+        int Left, Top, Width, Height;
+        TRect Expected;
+    };
+    const int max = INT32_MAX;
+    const Case cases[] = {
+        { "at the far edge", max - 8, max - 8, 8, 8, TRect { max - 8, max - 8, max, max } },
+        { "one past it", max - 8, max - 8, 9, 9, TRect { max - 8, max - 8, max, max } },
+        { "at the last number", max, max, 8, 8, TRect { max, max, max, max } },
+        { "far left, widest", INT32_MIN, INT32_MIN, max, max, TRect { INT32_MIN, INT32_MIN, -1, -1 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPanel panel(nullptr);
+        panel.SetBounds(c.Left, c.Top, c.Width, c.Height);
+        EXPECT_EQ(panel.BoundsRect(), c.Expected);
     }
 }
 
