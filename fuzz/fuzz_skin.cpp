@@ -71,7 +71,7 @@ void AddGraphic(TKrComposer& composer, const std::string& name, int width, int h
     composer.Graphics()->Add(&graphic);
 }
 
-template <class T>
+template<class T>
 T* Place(TForm& form, TKrSkin& skin, const char* name, int left, int top)
 {
     auto* control = new T(&form);

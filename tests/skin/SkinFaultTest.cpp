@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -83,7 +83,8 @@ TEST_F(SkinFaults, ADiskFullAtAnyByteLeavesEachFileOldOrNewAndNamesIt)
         // The first bytes and the last ones (the end of the skin file, which
         // is written last) one by one, a sample in between.
         std::vector<int64_t> budgets;
-        for (int64_t b = 0; b < total; b += b < 24 ? 1 : b < 4000 ? 331 : 16411)
+        auto step = [](int64_t b) -> int64_t { return b < 24 ? 1 : (b < 4000 ? 331 : 16411); };
+        for (int64_t b = 0; b < total; b += step(b))
             budgets.push_back(b);
         for (int64_t b = std::max<int64_t>(0, total - 24); b < total; ++b)
             budgets.push_back(b);
