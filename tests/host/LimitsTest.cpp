@@ -214,6 +214,36 @@ TEST(Limits, FontSizeAndHeightInAFormFileStopAtTheirRanges)
     }
 }
 
+TEST(Limits, IntegerLiteralsOfAFormFileStopAtTheLargestInt64)
+{
+    // At the limit the literal reads and the property's range refuses it;
+    // past it the parser does.
+    RegisterStandardClasses();
+    struct Case {
+        const char* Literal;
+        const char* Error;
+    };
+    const Case cases[] = {
+        { "9223372036854775807", "out of range" },
+        { "-9223372036854775808", "out of range" },
+        { "$7FFFFFFFFFFFFFFF", "out of range" },
+        { "9223372036854775808", "number too large" },
+        { "-9223372036854775809", "number too large" },
+        { "$8000000000000000", "number too large" },
+        { "$00000000000000001", "number too large" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Literal);
+        TForm form(nullptr);
+        try {
+            ReadComponentFromText("object F: TForm\n  Font.Height = " + std::string(c.Literal) + "\nend\n", &form);
+            ADD_FAILURE() << "read";
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Error), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Limits, ControlBoundsKeepTheirFarEdgesWithinTheNumberRange)
 {
     struct Case {
