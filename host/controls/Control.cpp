@@ -8,6 +8,7 @@
 #include "host/graphics/Font.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvo {
 
@@ -49,8 +50,10 @@ void TControl::SetParentComponent(TComponent* parent)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    // The far edges must be numbers too: a control at the end of the range
+    // (a skin file may put it there) is narrowed rather than overflow.
+    width = std::clamp(width, 0, std::numeric_limits<int>::max() - std::max(left, 0));
+    height = std::clamp(height, 0, std::numeric_limits<int>::max() - std::max(top, 0));
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight)
         return;
     bool resized = width != FWidth || height != FHeight;
@@ -587,8 +590,14 @@ void TWinControl::PaintWindow(const TRect& area)
     Paint();
     PaintControls(clip, nullptr);
     for (TControl* c : FControls)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
-            w->PaintWindow(OffsetRect(IntersectRect(clip, w->BoundsRect()), -w->Left(), -w->Top()));
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible()) {
+            // A child outside the clip paints nothing; skipping it also keeps
+            // a child placed at the far end of the number range from
+            // overflowing the shift into its own coordinates.
+            TRect area = IntersectRect(clip, w->BoundsRect());
+            if (!area.IsEmpty())
+                w->PaintWindow(OffsetRect(area, -w->Left(), -w->Top()));
+        }
 }
 
 void TWinControl::PaintControls(const TRect& area, TControl* first)

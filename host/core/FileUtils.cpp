@@ -137,7 +137,7 @@ TAtomicFileStream::TAtomicFileStream(const std::string& fileName)
 }
 
 TAtomicFileStream::TAtomicFileStream(const std::string& fileName, std::pair<std::string, int> temp)
-    : TFileStream(temp.first, temp.second)
+    : TFileStream(temp.first, temp.second, fileName)
     , FTargetName(fileName)
 {
 }

@@ -198,6 +198,7 @@ int OpenFlags(TFileMode mode)
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
     : FFileName(fileName)
+    , FShownName(fileName)
 {
     FHandle = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
     if (FHandle >= 0) {
@@ -216,8 +217,9 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
     }
 }
 
-TFileStream::TFileStream(const std::string& fileName, int fd)
+TFileStream::TFileStream(const std::string& fileName, int fd, const std::string& shownName)
     : FFileName(fileName)
+    , FShownName(shownName)
     , FHandle(fd)
 {
 }
@@ -253,18 +255,40 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
     return done;
 }
 
+namespace {
+
+int64_t WriteFaultBudget = -1;
+int WriteFaultError = 0;
+
+} // namespace
+
+void SetFileWriteFault(int64_t budget, int error)
+{
+    WriteFaultBudget = budget;
+    WriteFaultError = error;
+}
+
 int64_t TFileStream::Write(const void* buffer, int64_t count)
 {
     int64_t done = 0;
     auto* bytes = static_cast<const uint8_t*>(buffer);
     while (done < count) {
-        ssize_t n = ::write(FHandle, bytes + done, static_cast<size_t>(count - done));
+        int64_t chunk = count - done;
+        if (WriteFaultBudget >= 0)
+            chunk = std::min(chunk, WriteFaultBudget);
+        ssize_t n = -1;
+        if (chunk > 0)
+            n = ::write(FHandle, bytes + done, static_cast<size_t>(chunk));
+        else
+            errno = WriteFaultError;
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EWriteError("Cannot write to file \"" + FFileName + "\". " + std::strerror(errno));
+            throw EWriteError("Cannot write to file \"" + FShownName + "\". " + std::strerror(errno));
         if (n == 0)
             break;
+        if (WriteFaultBudget >= 0)
+            WriteFaultBudget -= n;
         done += n;
     }
     return done;
@@ -286,14 +310,14 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
     }
     off_t result = ::lseek(FHandle, offset, whence);
     if (result < 0)
-        throw EStreamError("Cannot seek in \"" + FFileName + "\". " + std::strerror(errno));
+        throw EStreamError("Cannot seek in \"" + FShownName + "\". " + std::strerror(errno));
     return result;
 }
 
 void TFileStream::SetSize(int64_t size)
 {
     if (::ftruncate(FHandle, size) != 0)
-        throw EStreamError("Cannot resize \"" + FFileName + "\". " + std::strerror(errno));
+        throw EStreamError("Cannot resize \"" + FShownName + "\". " + std::strerror(errno));
     if (Position() > size)
         SetPosition(size);
 }

@@ -88,7 +88,9 @@ public:
     const std::string& FileName() const { return FFileName; }
 
 protected:
-    TFileStream(const std::string& fileName, int fd);
+    // Adopts an open descriptor; messages name shownName instead of the
+    // file's own name.
+    TFileStream(const std::string& fileName, int fd, const std::string& shownName);
     int Handle() const { return FHandle; }
     void CloseHandle();
     // Gives up the descriptor without closing it.
@@ -96,7 +98,14 @@ protected:
 
 private:
     std::string FFileName;
+    std::string FShownName;
     int FHandle { -1 };
 };
+
+// A fault switch for tests of failure handling, process-wide: once budget
+// more bytes have gone through TFileStream::Write, every further write fails
+// with the errno value error (ENOSPC imitates a full disk). A negative budget
+// switches it off, which is the default. Not for use outside tests.
+void SetFileWriteFault(int64_t budget, int error);
 
 } // namespace tarvo

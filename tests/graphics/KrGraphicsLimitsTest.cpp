@@ -1,0 +1,115 @@
+// The graphic list reader's limits, at each limit and one past it: the name
+// length and the record count a stream of its size can hold.
+
+#include "graphics/KrGraphics.h"
+
+#include "foundation/KrConst.h"
+#include "host/core/Exceptions.h"
+#include "host/core/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvo {
+namespace {
+
+void Put32(std::vector<uint8_t>& b, int32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+}
+
+// A list stream: the magic, count and the given record bytes.
+std::vector<uint8_t> ListStream(int32_t count, const std::vector<uint8_t>& records)
+{
+    std::vector<uint8_t> b;
+    Put32(b, KrGraphicsMagic);
+    Put32(b, count);
+    b.insert(b.end(), records.begin(), records.end());
+    return b;
+}
+
+std::string ReadError(const std::vector<uint8_t>& bytes, TKrGraphics& list)
+{
+    TMemoryStream stream(bytes);
+    try {
+        list.LoadFromStream(stream);
+    } catch (const EReadError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(KrGraphicsLimits, NameLengthAtTheLimitReadsAndOnePastIsRefusedBeforeReading)
+{
+    // A whole name of the longest length, then an empty bitmap.
+    std::vector<uint8_t> record;
+    Put32(record, KrMaxGraphicNameLength);
+    record.insert(record.end(), static_cast<size_t>(KrMaxGraphicNameLength), 'n');
+    record.push_back(1);
+    TKrGraphics list;
+    TMemoryStream whole(ListStream(1, record));
+    list.LoadFromStream(whole);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Graphic(0)->Name().size(), static_cast<size_t>(KrMaxGraphicNameLength));
+
+    struct Case {
+        const char* Name;
+        int32_t Length;
+        const char* Error;
+    };
+    const Case cases[] = {
+        { "at the limit, stream ends", KrMaxGraphicNameLength, "bytes left in the stream" },
+        { "one past the limit", KrMaxGraphicNameLength + 1, "larger than the limit of 65536 bytes" },
+        { "largest int", INT32_MAX, "larger than the limit of 65536 bytes" },
+        { "negative", -1, "is negative" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint8_t> claim;
+        Put32(claim, c.Length);
+        claim.insert(claim.end(), 8, 'n');
+        TKrGraphics other;
+        std::string error = ReadError(ListStream(1, claim), other);
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+        EXPECT_EQ(other.Count(), 0);
+    }
+}
+
+TEST(KrGraphicsLimits, RecordCountMayNotPromiseMoreRecordsThanTheBytesHold)
+{
+    // Each record takes at least five bytes (a zero name length and the
+    // empty flag); 20 bytes hold at most four.
+    std::vector<uint8_t> four;
+    for (int i = 0; i < 4; ++i) {
+        Put32(four, 0);
+        four.push_back(1);
+    }
+    TKrGraphics list;
+    TMemoryStream fits(ListStream(4, four));
+    list.LoadFromStream(fits);
+    EXPECT_EQ(list.Count(), 4);
+
+    struct Case {
+        const char* Name;
+        int32_t Count;
+        const char* Error;
+    };
+    const Case cases[] = {
+        { "five in 20 bytes", 5, "does not fit in the 20 bytes" },
+        { "largest int", INT32_MAX, "does not fit in the 20 bytes" },
+        { "negative", INT32_MIN, "is negative" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKrGraphics other;
+        std::string error = ReadError(ListStream(c.Count, four), other);
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+        EXPECT_EQ(other.Count(), 0);
+    }
+}
+
+} // namespace
+} // namespace tarvo
