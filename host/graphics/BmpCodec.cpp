@@ -537,33 +537,56 @@ unsigned BitsOf(TPixelFormat format)
     return 24;
 }
 
+// A direct-mapped cache in front of a hash map keyed by colour, so that an
+// image of few colours costs one array probe per pixel rather than a hash
+// look-up.
+template<typename V>
+class TColorCache {
+public:
+    TColorCache()
+        : FSlots(4096)
+    {
+    }
+    V* Find(uint32_t color)
+    {
+        TSlot& slot = FSlots[Slot(color)];
+        return slot.Color == color ? &slot.Value : nullptr;
+    }
+    void Put(uint32_t color, V value) { FSlots[Slot(color)] = { color, value }; }
+
+private:
+    struct TSlot {
+        uint32_t Color { 0xFFFFFFFF }; // never a 24-bit colour
+        V Value {};
+    };
+    static size_t Slot(uint32_t color) { return (color * 2654435761u) >> 20; }
+    std::vector<TSlot> FSlots;
+};
+
 // The given palette when it can index every pixel, otherwise a built one.
 TIndexedPixels IndexPixels(const uint32_t* pixels, size_t count, size_t maxColors, const std::vector<uint32_t>& palette)
 {
     if (!palette.empty() && palette.size() <= maxColors) {
         std::unordered_map<uint32_t, uint8_t> index;
         for (size_t i = palette.size(); i-- > 0;)
-            index[palette[i]] = static_cast<uint8_t>(i);
+            index[palette[i] & 0xFFFFFF] = static_cast<uint8_t>(i);
+        TColorCache<uint8_t> cache;
         TIndexedPixels result;
         result.Indices.resize(count);
-        bool complete = true;
-        uint32_t last = 0;
-        uint8_t lastIndex = 0;
-        bool haveLast = false;
-        for (size_t i = 0; i < count && complete; ++i) {
-            if (!haveLast || pixels[i] != last) {
-                auto found = index.find(pixels[i]);
-                if (found == index.end()) {
-                    complete = false;
-                    break;
-                }
-                last = pixels[i];
-                lastIndex = found->second;
-                haveLast = true;
+        size_t i = 0;
+        for (; i < count; ++i) {
+            uint32_t c = pixels[i] & 0xFFFFFF;
+            if (uint8_t* hit = cache.Find(c)) {
+                result.Indices[i] = *hit;
+                continue;
             }
-            result.Indices[i] = lastIndex;
+            auto found = index.find(c);
+            if (found == index.end())
+                break;
+            cache.Put(c, found->second);
+            result.Indices[i] = found->second;
         }
-        if (complete) {
+        if (i == count) {
             result.Palette = palette;
             return result;
         }
@@ -718,8 +741,20 @@ TIndexedPixels BuildPalette(const uint32_t* pixels, size_t count, size_t maxColo
 {
     maxColors = std::clamp<size_t>(maxColors, 1, 256);
     std::unordered_map<uint32_t, uint64_t> histogram;
-    for (size_t i = 0; i < count; ++i)
-        ++histogram[pixels[i] & 0xFFFFFF];
+    {
+        // Counters do not move when the map grows, so the cache can point
+        // at them.
+        TColorCache<uint64_t*> cache;
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t c = pixels[i] & 0xFFFFFF;
+            uint64_t** hit = cache.Find(c);
+            if (!hit) {
+                cache.Put(c, &histogram[c]);
+                hit = cache.Find(c);
+            }
+            ++**hit;
+        }
+    }
 
     struct TEntry {
         uint32_t Color;
@@ -817,9 +852,17 @@ TIndexedPixels BuildPalette(const uint32_t* pixels, size_t count, size_t maxColo
     index.reserve(colors.size());
     for (size_t i = 0; i < colors.size(); ++i)
         index[colors[i].Color] = static_cast<uint8_t>(colors.size() <= maxColors ? i : colors[i].Box);
+    TColorCache<uint8_t> cache;
     result.Indices.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        result.Indices[i] = index[pixels[i] & 0xFFFFFF];
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = pixels[i] & 0xFFFFFF;
+        uint8_t* hit = cache.Find(c);
+        if (!hit) {
+            cache.Put(c, index[c]);
+            hit = cache.Find(c);
+        }
+        result.Indices[i] = *hit;
+    }
     return result;
 }
 
