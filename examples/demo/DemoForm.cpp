@@ -71,6 +71,18 @@ void SetCaption(T& control, const TSkinDesign& design, const TPlacement& p)
     SetCaptionFont(*control.Font(), design);
 }
 
+// A check box or radio button: image, caption and checked state.
+template<typename T>
+T* PlaceBox(TForm& form, TKrSkin& skin, const TSkinDesign& design, const TPlacement& p, const std::string& graphic)
+{
+    auto* box = Place<T>(form, skin, p);
+    SetCaption(*box, design, p);
+    box->SetSpacing(CaptionSpacing);
+    ShowGraphic(*box, graphic);
+    box->SetChecked(p.Value != 0);
+    return box;
+}
+
 void AddControl(TForm& form, TKrSkin& skin, const TSkinDesign& design, const TPlacement& p)
 {
     std::string graphic = p.Graphic == giNone ? std::string() : GraphicFile(p.Graphic);
@@ -85,24 +97,12 @@ void AddControl(TForm& form, TKrSkin& skin, const TSkinDesign& design, const TPl
         control = c;
         break;
     }
-    case ckCheckBox: {
-        auto* c = Place<TKrCheckBox>(form, skin, p);
-        SetCaption(*c, design, p);
-        c->SetSpacing(CaptionSpacing);
-        ShowGraphic(*c, graphic);
-        c->SetChecked(p.Value != 0);
-        control = c;
+    case ckCheckBox:
+        control = PlaceBox<TKrCheckBox>(form, skin, design, p, graphic);
         break;
-    }
-    case ckRadioButton: {
-        auto* c = Place<TKrRadioButton>(form, skin, p);
-        SetCaption(*c, design, p);
-        c->SetSpacing(CaptionSpacing);
-        ShowGraphic(*c, graphic);
-        c->SetChecked(p.Value != 0);
-        control = c;
+    case ckRadioButton:
+        control = PlaceBox<TKrRadioButton>(form, skin, design, p, graphic);
         break;
-    }
     case ckSlider: {
         auto* c = Place<TKrSlider>(form, skin, p);
         c->SetDirection(p.Height > p.Width ? sdVert : sdHorz);
