@@ -1,6 +1,5 @@
 #include "host/controls/Control.h"
 
-#include "host/backend/Backend.h"
 #include "host/controls/ControlCanvas.h"
 #include "host/controls/Form.h"
 #include "host/core/Exceptions.h"
@@ -408,6 +407,51 @@ void TControl::DblClick()
         OnDblClick(this);
 }
 
+bool TControl::MouseWheel(TShiftState shift, int delta, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, shift, delta, mousePos, handled);
+    return handled;
+}
+
+void TControl::BeginDrag(bool immediate, int threshold)
+{
+    if (TForm* form = GetParentForm(); form && form->Visible())
+        form->BeginDrag(this, immediate, threshold);
+}
+
+void TControl::EndDrag(bool drop)
+{
+    if (TForm* form = GetParentForm(); form && form->DragSource() == this)
+        form->EndDrag(drop);
+}
+
+bool TControl::Dragging() const
+{
+    TForm* form = GetParentForm();
+    return form && form->DragSource() == this;
+}
+
+void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
+{
+    accept = static_cast<bool>(OnDragOver);
+    if (OnDragOver)
+        OnDragOver(this, source, x, y, state, accept);
+}
+
+void TControl::DragDrop(TObject* source, int x, int y)
+{
+    if (OnDragDrop)
+        OnDragDrop(this, source, x, y);
+}
+
+void TControl::DoEndDrag(TObject* target, int x, int y)
+{
+    if (OnEndDrag)
+        OnEndDrag(this, target, x, y);
+}
+
 bool TControl::MouseCapture() const
 {
     TForm* form = GetParentForm();
@@ -439,6 +483,7 @@ TWinControl::~TWinControl()
     for (TControl* child : FControls)
         child->FParent = nullptr;
     FControls.clear();
+    FTabList.clear();
 }
 
 TControl* TWinControl::Controls(int index) const
@@ -458,6 +503,8 @@ void TWinControl::InsertControl(TControl* control)
 {
     FControls.push_back(control);
     control->FParent = this;
+    if (auto* w = dynamic_cast<TWinControl*>(control))
+        FTabList.push_back(w);
     if (control->FParentFont)
         control->Perform(CM_PARENTFONTCHANGED);
     if (control->FParentColor)
@@ -478,6 +525,7 @@ void TWinControl::RemoveControl(TControl* control)
     if (TForm* form = GetParentForm())
         form->ForgetControl(control);
     FControls.erase(FControls.begin() + index);
+    std::erase(FTabList, control);
     control->FParent = nullptr;
     if (control->FAlign != alNone)
         Realign();
@@ -529,33 +577,34 @@ void TWinControl::SendToBack(TControl* control)
 void TWinControl::Realign()
 {
     TRect client = ClientRect();
-    for (TControl* c : FControls) {
-        switch (c->FAlign) {
-        case alNone:
-            break;
-        case alTop:
-            c->SetBounds(client.Left, client.Top, client.Width(), c->Height());
-            client.Top += c->Height();
-            break;
-        case alBottom:
-            c->SetBounds(client.Left, client.Bottom - c->Height(), client.Width(), c->Height());
-            client.Bottom -= c->Height();
-            break;
-        case alLeft:
-            c->SetBounds(client.Left, client.Top, c->Width(), client.Height());
-            client.Left += c->Width();
-            break;
-        case alRight:
-            c->SetBounds(client.Right - c->Width(), client.Top, c->Width(), client.Height());
-            client.Right -= c->Width();
-            break;
-        case alClient:
-            break;
-        }
+    // Each side's controls in order of where they stand now, so that the
+    // one nearest the edge stays there; list order breaks ties.
+    auto side = [this](TAlign align, auto before) {
+        std::vector<TControl*> list;
+        for (TControl* c : FControls)
+            if (c->FAlign == align && c->FVisible)
+                list.push_back(c);
+        std::stable_sort(list.begin(), list.end(), before);
+        return list;
+    };
+    for (TControl* c : side(alTop, [](TControl* a, TControl* b) { return a->FTop < b->FTop; })) {
+        c->SetBounds(client.Left, client.Top, std::max(0, client.Width()), c->Height());
+        client.Top += c->Height();
     }
-    for (TControl* c : FControls)
-        if (c->FAlign == alClient)
-            c->SetBounds(client.Left, client.Top, std::max(0, client.Width()), std::max(0, client.Height()));
+    for (TControl* c : side(alBottom, [](TControl* a, TControl* b) { return a->FTop + a->FHeight > b->FTop + b->FHeight; })) {
+        c->SetBounds(client.Left, client.Bottom - c->Height(), std::max(0, client.Width()), c->Height());
+        client.Bottom -= c->Height();
+    }
+    for (TControl* c : side(alLeft, [](TControl* a, TControl* b) { return a->FLeft < b->FLeft; })) {
+        c->SetBounds(client.Left, client.Top, c->Width(), std::max(0, client.Height()));
+        client.Left += c->Width();
+    }
+    for (TControl* c : side(alRight, [](TControl* a, TControl* b) { return a->FLeft + a->FWidth > b->FLeft + b->FWidth; })) {
+        c->SetBounds(client.Right - c->Width(), client.Top, c->Width(), std::max(0, client.Height()));
+        client.Right -= c->Width();
+    }
+    for (TControl* c : side(alClient, [](TControl*, TControl*) { return false; }))
+        c->SetBounds(client.Left, client.Top, std::max(0, client.Width()), std::max(0, client.Height()));
 }
 
 void TWinControl::BoundsChanged() { Realign(); }
@@ -653,6 +702,89 @@ void TWinControl::WndProc(TMessage& message)
         return;
     }
     TControl::WndProc(message);
+    // A control that is hidden or disabled gives the focus on.
+    if (message.Msg == CM_VISIBLECHANGED || message.Msg == CM_ENABLEDCHANGED)
+        if (TForm* form = GetParentForm(); form && form != this && form->ActiveControl() && !CanFocus())
+            form->FocusLost(this);
+}
+
+void TWinControl::SetTabStop(bool value) { FTabStop = value; }
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent())
+        return -1;
+    const auto& list = Parent()->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value)
+{
+    if (!Parent())
+        return;
+    auto& list = Parent()->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end())
+        return;
+    list.erase(it);
+    size_t at = static_cast<size_t>(std::clamp(value, 0, static_cast<int>(list.size())));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+bool TWinControl::CanFocus() const
+{
+    TForm* form = GetParentForm();
+    if (!form || form == this)
+        return false;
+    for (const TControl* c = this; c && c != form; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return form->Enabled();
+}
+
+bool TWinControl::Focused() const
+{
+    TForm* form = GetParentForm();
+    return form && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus()
+{
+    TForm* form = GetParentForm();
+    if (!form || !CanFocus())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    form->SetActiveControl(this);
+}
+
+void TWinControl::KeyDown(uint16_t&, TShiftState) { }
+
+void TWinControl::KeyUp(uint16_t&, TShiftState) { }
+
+void TWinControl::KeyPress(char32_t&) { }
+
+bool TWinControl::WantsKey(uint16_t, TShiftState) const { return false; }
+
+void TWinControl::DoEnter()
+{
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+    if (OnExit)
+        OnExit(this);
+}
+
+void TWinControl::DrawFocusRect(TCanvas* canvas, const TRect& rect)
+{
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Pen()->SetStyle(psDot);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(clWindowText);
+    canvas->Rectangle(rect);
+    canvas->Pen()->SetStyle(psSolid);
 }
 
 } // namespace tarvo

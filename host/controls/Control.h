@@ -5,6 +5,7 @@
 #include "host/core/Color.h"
 #include "host/core/Component.h"
 #include "host/core/Types.h"
+#include "host/platform/Input.h"
 
 #include <functional>
 #include <span>
@@ -37,13 +38,25 @@ using TControlStyle = TSet<TControlStyleItem>;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateItem>;
-
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+// Handlers set handled to stop the wheel from reaching the parent.
+using TMouseWheelEvent = std::function<void(TObject* sender, TShiftState shift, int delta, TPoint mousePos, bool& handled)>;
+// Key handlers may set key to 0 to discard the key.
+using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
+
+// Drag and drop between controls of a form. The source is the control
+// being dragged.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// The handler sets accept to say whether a drop here would be taken; it
+// starts true (a control without the handler takes no drop).
+using TDragOverEvent = std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+// Target is the control that took the drop, or nil when the drag ended
+// without one.
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 
 // A visual element of a form: a rectangle inside its parent that paints
 // itself and receives pointer input.
@@ -117,6 +130,25 @@ public:
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle value) { FControlStyle = value; }
 
+    // Drag and drop. With dmAutomatic a left press starts a drag once the
+    // pointer has moved a few pixels; BeginDrag starts one by hand (at once,
+    // or after threshold pixels of movement).
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode value) { FDragMode = value; }
+    TCursor DragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor value) { FDragCursor = value; }
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends this control's drag, dropping on the current target when drop
+    // is true and the target accepts.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    // Asks whether a drop of source at (x, y) would be taken (OnDragOver).
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    // Takes a drop (OnDragDrop).
+    virtual void DragDrop(TObject* source, int x, int y);
+    // The drag of this control ended (OnEndDrag).
+    virtual void DoEndDrag(TObject* target, int x, int y);
+
     // Marks the control's area to be painted before the next event is
     // handled (or by Update/Repaint).
     virtual void Invalidate();
@@ -147,6 +179,9 @@ public:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The wheel turned over the control; returns true when it was used.
+    // Unused turns go to the parent.
+    virtual bool MouseWheel(TShiftState shift, int delta, TPoint mousePos);
     virtual void Click();
     virtual void DblClick();
     // True when the control takes pointer input at all: visible and enabled.
@@ -169,6 +204,10 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
+    TMouseWheelEvent OnMouseWheel;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
 
     // Called by the parent while it paints; canvas is set up for this
     // control. Non-windowed controls draw here.
@@ -216,6 +255,8 @@ private:
     bool FParentShowHint { true };
     TCursor FCursor { crDefault };
     TAlign FAlign { alNone };
+    TDragMode FDragMode { dmManual };
+    TCursor FDragCursor { crDrag };
     TControlStyle FControlStyle { csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks };
     std::unique_ptr<TCanvas> FCanvas;
 };
@@ -249,8 +290,47 @@ public:
     void BringToFront(TControl* control);
     void SendToBack(TControl* control);
 
-    // Lays out the children that have an Align other than alNone.
+    // Lays out the children that have an Align other than alNone: first
+    // the alTop ones from the top down (in the order of their Top), then
+    // alBottom from the bottom up, alLeft, alRight, and alClient in what
+    // is left.
     void Realign();
+
+    // Keyboard focus. A control can take the focus when it is showing and
+    // enabled along with every parent, on a form. TabOrder is the place in
+    // the parent's tab list (Tab walks the TabStop controls in it, depth
+    // first); setting it moves the control, clamped to the list.
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool value);
+    int TabOrder() const;
+    void SetTabOrder(int value);
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    // Makes this control the form's ActiveControl. Raises
+    // EInvalidOperation when it cannot take the focus.
+    virtual void SetFocus();
+    // The windowed children in tab order.
+    const std::vector<TWinControl*>& TabList() const { return FTabList; }
+
+    // Keyboard input, called by the form's key dispatch for its
+    // ActiveControl after the user events (OnKeyDown, OnKeyPress, OnKeyUp)
+    // kept the key: what the control itself does with it. The inherited
+    // versions do nothing.
+    virtual void KeyDown(uint16_t& key, TShiftState shift);
+    virtual void KeyUp(uint16_t& key, TShiftState shift);
+    virtual void KeyPress(char32_t& key);
+    // Whether the control handles a key that would otherwise act on the
+    // dialog (Tab, Enter, Escape, arrows): a multi-line text, an open list.
+    virtual bool WantsKey(uint16_t key, TShiftState shift) const;
+    // The focus arrived or left (OnEnter, OnExit).
+    virtual void DoEnter();
+    virtual void DoExit();
+
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
 
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
@@ -268,8 +348,13 @@ protected:
     void CMShowHintChanged(TMessage& message);
     void WndProc(TMessage& message) override;
 
+    // Draws the focus rectangle (a dotted frame) inside rect.
+    void DrawFocusRect(TCanvas* canvas, const TRect& rect);
+
 private:
     std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
+    bool FTabStop { false };
 };
 
 // A windowed control that draws itself on its canvas in Paint.
@@ -277,6 +362,15 @@ class TCustomControl : public TWinControl {
 public:
     using TWinControl::TWinControl;
     static void DescribeProperties(TPropertyList<TCustomControl>& p);
+};
+
+// A component that acts on key combinations of its form (a menu and its
+// shortcuts). The form asks the components it owns before it treats a key
+// as a dialog key.
+class IShortCutHandler {
+public:
+    virtual ~IShortCutHandler() = default;
+    virtual bool IsShortCut(uint16_t key, TShiftState shift) = 0;
 };
 
 // The names of the standard cursors, for form files and the inspector.

@@ -69,7 +69,12 @@ void TControl::DescribeProperties(TPropertyList<TControl>& p)
 
 void TGraphicControl::DescribeProperties(TPropertyList<TGraphicControl>& p) { p.Inherit<TControl>(); }
 
-void TWinControl::DescribeProperties(TPropertyList<TWinControl>& p) { p.Inherit<TControl>(); }
+void TWinControl::DescribeProperties(TPropertyList<TWinControl>& p)
+{
+    p.Inherit<TControl>();
+    p.Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, -1).Unpublished();
+    p.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false).Unpublished();
+}
 
 void TCustomControl::DescribeProperties(TPropertyList<TCustomControl>& p) { p.Inherit<TWinControl>(); }
 
@@ -81,12 +86,17 @@ void TForm::DescribeProperties(TPropertyList<TForm>& p)
     p.Hide("Height");
     p.Int("ClientWidth", &TControl::ClientWidth, &TForm::SetClientWidth, NoDefault);
     p.Int("ClientHeight", &TControl::ClientHeight, &TForm::SetClientHeight, NoDefault);
+    p.Component("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
     p.Enum("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle, bsSizeable,
         { "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin" });
     p.Publish("Caption");
     p.Publish("Color");
     p.Default("Color", clBtnFace);
     p.Publish("Font");
+    p.Bool("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview, false);
+    p.Enum("Position", &TForm::Position, &TForm::SetPosition, poDesigned,
+        { "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
+            "poMainFormCenter", "poOwnerFormCenter" });
     p.Publish("ShowHint");
 }
 

@@ -1,10 +1,10 @@
 #include "host/controls/Form.h"
 
-#include "host/backend/Backend.h"
 #include "host/controls/Application.h"
 #include "host/core/Exceptions.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Region.h"
+#include "host/platform/Backend.h"
 
 #include <algorithm>
 
@@ -15,6 +15,35 @@ namespace {
 // Two left presses on one control within this many milliseconds make a
 // double click.
 constexpr uint64_t DoubleClickTime = 500;
+
+// How far the pointer moves before an automatic drag starts.
+constexpr int DragThreshold = 5;
+
+// Depth first, in tab order: every windowed control below parent.
+void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& list)
+{
+    for (TWinControl* c : parent->TabList()) {
+        list.push_back(c);
+        CollectTabOrder(c, list);
+    }
+}
+
+// Sends a message to every visible, enabled control below parent, depth
+// first, until one sets a result.
+intptr_t Broadcast(TWinControl* parent, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible() || !c->Enabled())
+            continue;
+        if (intptr_t result = c->Perform(msg, wParam, lParam))
+            return result;
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            if (intptr_t result = Broadcast(w, msg, wParam, lParam))
+                return result;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -33,6 +62,9 @@ TForm::TForm(TComponent* owner)
 TForm::~TForm()
 {
     Destroying();
+    for (TForm* form : std::vector<TForm*>(Application().Forms()))
+        if (form->FPopupParent == this)
+            form->FPopupParent = nullptr;
     Application().RemoveForm(this);
     FWindow.reset();
 }
@@ -48,8 +80,10 @@ void TForm::SetBorderStyle(TFormBorderStyle value)
     if (value == FBorderStyle)
         return;
     FBorderStyle = value;
-    if (FWindow)
+    if (FWindow) {
         FWindow->SetDecorated(value != bsNone);
+        FWindow->SetResizable(value == bsSizeable || value == bsSizeToolWin);
+    }
 }
 
 void TForm::Show()
@@ -80,15 +114,100 @@ void TForm::Close()
 
 int TForm::ShowModal()
 {
+    if (Visible() || FModal)
+        throw EInvalidOperation("Cannot make a visible window modal");
     // A control that holds the pointer (the press that opened this form)
-    // would keep it from the modal form.
+    // would keep it from the modal form, and so would a drag or a popup.
     ReleaseCapture();
+    for (TForm* form : Application().Forms())
+        if (form->FDragSource)
+            form->EndDrag(false);
+    Application().ClosePopups();
+    TForm* previous = Application().ActiveForm();
     FModalResult = mrNone;
+    FModal = true;
+    struct TModalGuard {
+        TForm* Form;
+        TForm* Previous;
+        ~TModalGuard()
+        {
+            Form->FModal = false;
+            Application().EndModal(Form);
+            Form->Hide();
+            if (Previous && Application().HasForm(Previous) && Previous->Visible())
+                Previous->SetFocus();
+        }
+    } guard { this, previous };
     Show();
-    while (FModalResult == mrNone && Visible())
+    Application().BeginModal(this);
+    while (FModalResult == mrNone) {
+        if (!Visible()) {
+            FModalResult = mrCancel;
+            break;
+        }
         Application().HandleMessage();
-    Hide();
-    return FModalResult == mrNone ? mrCancel : FModalResult;
+    }
+    return FModalResult;
+}
+
+bool TForm::AcceptsUserInput() const
+{
+    if (!Enabled())
+        return false;
+    const TForm* modal = Application().ModalForm();
+    if (!modal)
+        return true;
+    for (const TForm* f = this; f; f = f->FPopupParent)
+        if (f == modal)
+            return true;
+    return false;
+}
+
+void TForm::SetFocus()
+{
+    if (!Visible())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (FWindow && !IsPopup())
+        FWindow->Activate();
+    if (!IsPopup())
+        Application().SetActiveForm(this);
+}
+
+void TForm::WindowActivated(bool active)
+{
+    if (active == FActive)
+        return;
+    FActive = active;
+    if (FActiveControl)
+        FActiveControl->Invalidate();
+    if (active) {
+        if (Application().ActiveForm() != this)
+            Application().SetActiveForm(this);
+        if (OnActivate)
+            OnActivate(this);
+    } else {
+        if (Application().ActiveForm() == this)
+            Application().SetActiveForm(nullptr);
+        if (OnDeactivate)
+            OnDeactivate(this);
+    }
+}
+
+void TForm::SetPopupParent(TForm* parent)
+{
+    if (parent == this)
+        throw EInvalidOperation("A form cannot be its own popup parent");
+    FPopupParent = parent;
+    if (parent)
+        SetBorderStyle(bsNone);
+    if (FWindow)
+        FWindow->SetTransientFor(parent ? parent->FWindow.get() : nullptr);
+}
+
+void TForm::ShowPopup(int screenX, int screenY)
+{
+    SetBounds(screenX, screenY, Width(), Height());
+    Show();
 }
 
 void TForm::EnsureWindow()
@@ -96,7 +215,11 @@ void TForm::EnsureWindow()
     if (FWindow)
         return;
     FWindow = Application().Backend().CreateWindow(this);
+    FWindow->SetPopup(IsPopup());
+    if (FPopupParent)
+        FWindow->SetTransientFor(FPopupParent->FWindow.get());
     FWindow->SetDecorated(FBorderStyle != bsNone);
+    FWindow->SetResizable(FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin);
     FWindow->SetTitle(Caption());
     FWindow->SetBounds(Bounds(Left(), Top(), Width(), Height()));
     FWindow->SetRegion(FWindowRegion.get());
@@ -106,13 +229,35 @@ void TForm::CMVisibleChanged(TMessage& message)
 {
     if (Visible()) {
         EnsureWindow();
+        PlaceOnShow();
+        if (!IsPopup()) {
+            // A modal form's window stays above the form below it.
+            TForm* owner = nullptr;
+            if (FModal)
+                for (TForm* f : Application().ModalForms())
+                    if (f != this && f->Visible())
+                        owner = f;
+            if (FModal && !owner && Application().MainForm() != this)
+                owner = Application().MainForm();
+            FWindow->SetTransientFor(owner && owner->Visible() ? owner->FWindow.get() : nullptr);
+        }
         ResizeBackBuffer();
         InvalidateArea(ClientRect());
+        FocusFirst();
         PaintPending();
         FWindow->SetVisible(true);
+        if (!IsPopup()) {
+            FWindow->Activate();
+            Application().SetActiveForm(this);
+        }
         if (OnShow)
             OnShow(this);
     } else {
+        if (FDragSource)
+            EndDrag(false);
+        for (TForm* form : std::vector<TForm*>(Application().Forms()))
+            if (form->FPopupParent == this && form->Visible())
+                form->Close();
         if (FCaptureControl)
             SetCaptureControl(nullptr);
         if (FHoverControl) {
@@ -123,8 +268,45 @@ void TForm::CMVisibleChanged(TMessage& message)
         FButtonsDown = 0;
         if (FWindow)
             FWindow->SetVisible(false);
+        if (Application().ActiveForm() == this) {
+            // The keyboard goes back to the innermost modal form or the main
+            // form.
+            TForm* next = Application().ModalForm();
+            if (next == this || !next || !next->Visible())
+                next = Application().MainForm();
+            Application().SetActiveForm(next && next != this && next->Visible() ? next : nullptr);
+        }
         if (OnHide)
             OnHide(this);
+    }
+}
+
+void TForm::PlaceOnShow()
+{
+    auto centreOn = [this](const TRect& area) {
+        SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
+            Height());
+    };
+    TRect screen = Application().Backend().WorkArea();
+    auto formArea = [&](const TForm* form) {
+        return form && form != this && form->Visible() ? form->BoundsRect() : screen;
+    };
+    switch (FPosition) {
+    case poDesigned:
+    case poDefault:
+    case poDefaultPosOnly:
+    case poDefaultSizeOnly:
+        break;
+    case poScreenCenter:
+    case poDesktopCenter:
+        centreOn(screen);
+        break;
+    case poMainFormCenter:
+        centreOn(formArea(Application().MainForm()));
+        break;
+    case poOwnerFormCenter:
+        centreOn(formArea(dynamic_cast<const TForm*>(Owner())));
+        break;
     }
 }
 
@@ -254,6 +436,17 @@ void TForm::ForgetControl(TControl* control)
         FLastPressControl = nullptr;
     if (within(FDispatchTarget))
         FDispatchTarget = nullptr;
+    if (within(FActiveControl))
+        FActiveControl = nullptr;
+    if (within(FDragSource)) {
+        FDragSource = nullptr;
+        FDragActive = false;
+        if (FDragTarget)
+            FDragTarget = nullptr;
+        UpdateCursor();
+    }
+    if (within(FDragTarget))
+        FDragTarget = nullptr;
 }
 
 TControl* TForm::FindTarget(int x, int y) const
@@ -277,6 +470,8 @@ TControl* TForm::FindTarget(int x, int y) const
 
 TCursor TForm::EffectiveCursor() const
 {
+    if (FDragActive && FDragSource)
+        return FDragAccepted ? FDragSource->DragCursor() : crNoDrop;
     if (Screen().Cursor() != crDefault)
         return Screen().Cursor();
     for (const TControl* c = FHoverControl; c; c = c->Parent())
@@ -308,6 +503,12 @@ void TForm::HandlePointer(const TPointerEvent& event)
 {
     if (!Visible())
         return;
+    if (!AcceptsUserInput()) {
+        if (event.Kind == TPointerEvent::Leave || FHoverControl)
+            UpdateHover(nullptr);
+        return;
+    }
+    FPointerPos = Point(event.X, event.Y);
     auto buttonBit = [](TMouseButton b) { return 1 << static_cast<int>(b); };
     auto local = [](TControl* c, int x, int y) {
         TPoint origin = c->FormOrigin();
@@ -328,7 +529,25 @@ void TForm::HandlePointer(const TPointerEvent& event)
             UpdateHover(nullptr);
         return;
 
+    case TPointerEvent::Wheel: {
+        for (TControl* c = FindTarget(event.X, event.Y); c; c = c->Parent()) {
+            TPoint p = local(c, event.X, event.Y);
+            if (c->MouseWheel(shift, event.WheelDelta, p))
+                break;
+        }
+        return;
+    }
+
     case TPointerEvent::Move: {
+        if (FDragSource) {
+            if (!FDragActive
+                && std::max(std::abs(event.X - FDragStart.X), std::abs(event.Y - FDragStart.Y)) >= FDragThreshold)
+                StartDrag();
+            if (FDragActive) {
+                DragMoveTo(event.X, event.Y);
+                return;
+            }
+        }
         UpdateHover(FindTarget(event.X, event.Y));
         TControl* target = FCaptureControl ? FCaptureControl : FHoverControl;
         if (!target)
@@ -339,6 +558,17 @@ void TForm::HandlePointer(const TPointerEvent& event)
     }
 
     case TPointerEvent::Press: {
+        // A press outside a popup closes it; a press on a form closes the
+        // popups that are not its own.
+        if (IsPopup() && !PtInRect(ClientRect(), Point(event.X, event.Y))) {
+            Close();
+            return;
+        }
+        Application().ClosePopups(this);
+        if (FDragSource) {
+            EndDrag(false);
+            return;
+        }
         TControl* target = FCaptureControl ? FCaptureControl : FindTarget(event.X, event.Y);
         if (!FCaptureControl && !target)
             return;
@@ -364,11 +594,28 @@ void TForm::HandlePointer(const TPointerEvent& event)
             }
         }
         target->MouseDown(event.Button, s, p.X, p.Y);
+        if (FDispatchTarget && event.Button == mbLeft && target->DragMode() == dmAutomatic && !FDragSource)
+            BeginDrag(target, false, DragThreshold);
         FDispatchTarget = nullptr;
         return;
     }
 
     case TPointerEvent::Release: {
+        if (FDragSource && event.Button == mbLeft) {
+            bool active = FDragActive;
+            if (active) {
+                FButtonsDown &= ~buttonBit(event.Button);
+                FPressedControl = nullptr;
+                DragMoveTo(event.X, event.Y);
+                EndDrag(true);
+                if (FCaptureControl)
+                    SetCaptureControl(nullptr);
+                UpdateHover(FindTarget(event.X, event.Y));
+                return;
+            }
+            // The pointer never moved far enough: no drag, a plain click.
+            FDragSource = nullptr;
+        }
         TControl* target = FCaptureControl ? FCaptureControl : FindTarget(event.X, event.Y);
         FButtonsDown &= ~buttonBit(event.Button);
         TShiftState s = withButtons();
@@ -396,6 +643,309 @@ void TForm::HandlePointer(const TPointerEvent& event)
         return;
     }
     }
+}
+
+// Keyboard
+
+void TForm::HandleKey(const TKeyStroke& stroke)
+{
+    if (!Visible() || !AcceptsUserInput())
+        return;
+    uint16_t key = stroke.Key;
+    TShiftState shift = stroke.Shift;
+    if (FActiveControl && !FActiveControl->CanFocus())
+        FocusLost(FActiveControl);
+    TWinControl* target = FActiveControl ? FActiveControl : this;
+
+    if (stroke.Kind == TKeyStroke::Up) {
+        FDiscardText = false;
+        if (FKeyPreview && target != this && OnKeyUp) {
+            OnKeyUp(this, key, shift);
+            if (key == 0)
+                return;
+        }
+        if (target->OnKeyUp) {
+            target->OnKeyUp(target, key, shift);
+            if (key == 0)
+                return;
+        }
+        target->KeyUp(key, shift);
+        return;
+    }
+
+    FDiscardText = true;
+    if (FDragSource && key == VK_ESCAPE) {
+        EndDrag(false);
+        return;
+    }
+    if (FKeyPreview && target != this && OnKeyDown) {
+        OnKeyDown(this, key, shift);
+        if (key == 0)
+            return;
+    }
+    if (target->OnKeyDown) {
+        target->OnKeyDown(target, key, shift);
+        if (key == 0)
+            return;
+    }
+    // A handler may have moved the focus or closed the form.
+    if (!Visible())
+        return;
+    if (target != FActiveControl && target != this) {
+        FDiscardText = false;
+        return;
+    }
+    if (!target->WantsKey(key, shift) && DialogKey(key, shift))
+        return;
+    target->KeyDown(key, shift);
+    if (key == 0)
+        return;
+    FDiscardText = false;
+    // These keys type the control characters a key filter expects to see.
+    switch (key) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+        if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
+            DispatchKeyPress(static_cast<char32_t>(key));
+        FDiscardText = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm::HandleText(char32_t codePoint)
+{
+    if (!Visible() || !AcceptsUserInput() || FDiscardText)
+        return;
+    if (codePoint < 0x20 || codePoint == 0x7F)
+        return;
+    DispatchKeyPress(codePoint);
+}
+
+void TForm::DispatchKeyPress(char32_t key)
+{
+    TWinControl* target = FActiveControl ? FActiveControl : this;
+    if (FKeyPreview && target != this && OnKeyPress) {
+        OnKeyPress(this, key);
+        if (key == 0)
+            return;
+    }
+    if (target->OnKeyPress) {
+        target->OnKeyPress(target, key);
+        if (key == 0)
+            return;
+    }
+    if (target == FActiveControl || target == this)
+        target->KeyPress(key);
+}
+
+bool TForm::DialogKey(uint16_t key, TShiftState shift)
+{
+    // Menus and other shortcut owners come first.
+    if (shift.Contains(ssCtrl) || shift.Contains(ssAlt) || (key >= VK_F1 && key <= VK_F24) || key == VK_APPS)
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (auto* handler = dynamic_cast<IShortCutHandler*>(Components(i)))
+                if (handler->IsShortCut(key, shift))
+                    return true;
+    switch (key) {
+    case VK_TAB:
+        if (shift.Contains(ssAlt) || shift.Contains(ssCtrl))
+            return false;
+        SelectNext(FActiveControl, !shift.Contains(ssShift), true);
+        return true;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        return Broadcast(this, CM_DIALOGKEY, key, static_cast<intptr_t>(shift.Bits())) != 0;
+    default:
+        break;
+    }
+    bool alnum = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+    if (alnum && shift.Contains(ssAlt) && !shift.Contains(ssCtrl))
+        return Broadcast(this, CM_DIALOGCHAR, key, static_cast<intptr_t>(shift.Bits())) != 0;
+    return false;
+}
+
+// Focus
+
+void TForm::SetActiveControl(TWinControl* control)
+{
+    if (control == FActiveControl)
+        return;
+    if (control && (control == this || !ContainsControl(control)))
+        throw EInvalidOperation("Cannot focus a control of another form");
+    if (control && Visible() && !control->CanFocus())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!Visible() || ComponentState().Contains(csLoading)) {
+        FActiveControl = control;
+        return;
+    }
+    SetFocusedControl(control);
+}
+
+void TForm::SetFocusedControl(TWinControl* control)
+{
+    TWinControl* old = FActiveControl;
+    if (old == control)
+        return;
+    FActiveControl = control;
+    if (old) {
+        old->Invalidate();
+        old->Perform(CM_EXIT);
+        old->DoExit();
+    }
+    // An OnExit handler may have moved the focus elsewhere already.
+    if (FActiveControl != control || !control)
+        return;
+    control->Invalidate();
+    control->Perform(CM_ENTER);
+    control->DoEnter();
+}
+
+void TForm::FocusFirst()
+{
+    if (FActiveControl && FActiveControl->CanFocus()) {
+        TWinControl* keep = FActiveControl;
+        FActiveControl = nullptr;
+        SetFocusedControl(keep);
+        return;
+    }
+    FActiveControl = nullptr;
+    if (TWinControl* first = FindNextControl(nullptr, true, true))
+        SetFocusedControl(first);
+}
+
+void TForm::FocusLost(TWinControl* control)
+{
+    if (!FActiveControl || !control->ContainsControl(FActiveControl))
+        return;
+    TWinControl* old = FActiveControl;
+    TWinControl* next = FindNextControl(old, true, true);
+    FActiveControl = nullptr;
+    old->Invalidate();
+    if (next && next != old && next->CanFocus() && Visible())
+        SetFocusedControl(next);
+}
+
+TWinControl* TForm::FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const
+{
+    std::vector<TWinControl*> order;
+    CollectTabOrder(this, order);
+    if (order.empty())
+        return nullptr;
+    auto eligible = [&](TWinControl* c) { return c->CanFocus() && (!checkTabStop || c->TabStop()); };
+    int n = static_cast<int>(order.size());
+    auto it = std::find(order.begin(), order.end(), current);
+    int start = it == order.end() ? (forward ? n - 1 : 0) : static_cast<int>(it - order.begin());
+    for (int step = 1; step <= n; ++step) {
+        int i = ((start + (forward ? step : -step)) % n + n) % n;
+        if (eligible(order[static_cast<size_t>(i)]))
+            return order[static_cast<size_t>(i)];
+    }
+    return nullptr;
+}
+
+bool TForm::SelectNext(TWinControl* current, bool forward, bool checkTabStop)
+{
+    TWinControl* next = FindNextControl(current, forward, checkTabStop);
+    if (!next)
+        return false;
+    SetFocusedControl(next);
+    return true;
+}
+
+// Drag and drop
+
+void TForm::BeginDrag(TControl* source, bool immediate, int threshold)
+{
+    if (FDragSource)
+        EndDrag(false);
+    FDragSource = source;
+    FDragActive = false;
+    FDragTarget = nullptr;
+    FDragAccepted = false;
+    FDragStart = FPointerPos;
+    FDragThreshold = threshold < 0 ? DragThreshold : threshold;
+    // The source keeps the pointer until the drag ends.
+    SetCaptureControl(source);
+    if (immediate) {
+        StartDrag();
+        DragMoveTo(FPointerPos.X, FPointerPos.Y);
+    }
+}
+
+void TForm::StartDrag()
+{
+    FDragActive = true;
+    // A drag is not a click of the source.
+    FPressedControl = nullptr;
+    UpdateCursor();
+}
+
+void TForm::DragMoveTo(int x, int y)
+{
+    if (!FDragSource)
+        return;
+    FDragPoint = Point(x, y);
+    TControl* target = FindTarget(x, y);
+    if (target == this && !OnDragOver)
+        target = nullptr;
+    auto local = [&](TControl* c) {
+        TPoint origin = c->FormOrigin();
+        return Point(x - origin.X, y - origin.Y);
+    };
+    TDragState state = dsDragMove;
+    if (target != FDragTarget) {
+        if (TControl* old = FDragTarget) {
+            bool ignored = false;
+            TPoint p = local(old);
+            old->DragOver(FDragSource, p.X, p.Y, dsDragLeave, ignored);
+        }
+        FDragTarget = target;
+        state = dsDragEnter;
+    }
+    bool accept = false;
+    // A handler may end the drag or delete controls; the references are
+    // cleared then.
+    if (FDragTarget && FDragSource) {
+        TPoint p = local(FDragTarget);
+        FDragTarget->DragOver(FDragSource, p.X, p.Y, state, accept);
+    }
+    FDragAccepted = accept && FDragTarget;
+    UpdateCursor();
+}
+
+void TForm::EndDrag(bool drop)
+{
+    TControl* source = FDragSource;
+    if (!source)
+        return;
+    TControl* target = FDragActive ? FDragTarget : nullptr;
+    bool accepted = FDragActive && FDragAccepted;
+    TPoint at = FDragPoint;
+    FDragSource = nullptr;
+    FDragActive = false;
+    FDragTarget = nullptr;
+    FDragAccepted = false;
+    if (FCaptureControl == source)
+        SetCaptureControl(nullptr);
+    UpdateCursor();
+    TPoint p;
+    if (target) {
+        TPoint origin = target->FormOrigin();
+        p = Point(at.X - origin.X, at.Y - origin.Y);
+        bool ignored = false;
+        target->DragOver(source, p.X, p.Y, dsDragLeave, ignored);
+    }
+    // The leave handler may delete either control; look them up again.
+    auto alive = [this](TControl* c) { return c && (c == this || ContainsControl(c)); };
+    bool dropped = drop && accepted && alive(target);
+    if (dropped)
+        target->DragDrop(source, p.X, p.Y);
+    if (alive(source))
+        source->DoEndDrag(dropped && alive(target) ? target : nullptr, p.X, p.Y);
 }
 
 } // namespace tarvo

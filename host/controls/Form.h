@@ -20,15 +20,16 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
-// A pointer event as a backend delivers it, in form client coordinates.
-struct TPointerEvent {
-    enum TKind { Press, Move, Release, Leave } Kind { Move };
-    int X { 0 };
-    int Y { 0 };
-    TMouseButton Button { mbLeft };
-    TShiftState Shift;
-    // Milliseconds of a steady clock; decides double clicks.
-    uint64_t Time { 0 };
+// Where a form appears when it is shown.
+enum TPosition {
+    poDesigned, // at Left and Top
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter, // centred on the work area
+    poDesktopCenter,
+    poMainFormCenter, // centred over the main form
+    poOwnerFormCenter, // centred over the form that owns it
 };
 
 // A top-level window. Left and Top are its position on the screen; its
@@ -41,7 +42,13 @@ struct TPointerEvent {
 //
 // Input: pointer events reach the control that captured the pointer,
 // otherwise the topmost control under the point that takes input. Points
-// outside the window region reach nothing.
+// outside the window region reach nothing. Keys go to the ActiveControl
+// (the form itself when there is none); with KeyPreview the form's own key
+// events see them first. Keys that the focused control does not want act
+// on the dialog: Tab and Shift+Tab move the focus, Enter clicks the Default
+// button, Escape the Cancel button, Alt and a letter the control whose
+// caption marks that letter with '&'. While a modal form runs, the other
+// forms take no input.
 class TForm : public TCustomControl {
 public:
     explicit TForm(TComponent* owner);
@@ -50,6 +57,10 @@ public:
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition value) { FPosition = value; }
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool value) { FKeyPreview = value; }
     void SetClientWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
     void SetClientHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
 
@@ -61,6 +72,37 @@ public:
     int ShowModal();
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int value) { FModalResult = value; }
+    // True while ShowModal runs for this form.
+    bool Modal() const { return FModal; }
+    // Whether the form takes user input now: no modal form runs, or this
+    // is the innermost modal form or a popup of it.
+    bool AcceptsUserInput() const;
+
+    // The focused control. Setting one that cannot take the focus raises
+    // EInvalidOperation while the form shows; before that it is kept and
+    // focused when the form is shown.
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    // Moves the focus to the next (or previous) control in tab order after
+    // current, depth first and wrapping; with checkTabStop only TabStop
+    // controls count. Returns false when there is none.
+    bool SelectNext(TWinControl* current, bool forward, bool checkTabStop);
+    // The next control in tab order after current (nil: from the start).
+    TWinControl* FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const;
+    // Whether the form has the keyboard (the window system's active window).
+    bool Active() const { return FActive; }
+    // Raises the form's window and gives it the keyboard.
+    void SetFocus() override;
+    // The window system activated or deactivated the form's window.
+    void WindowActivated(bool active);
+
+    // A popup form (a drop-down list, a menu) belongs to another form: it
+    // takes input while that form does, and closes at a press outside it.
+    TForm* PopupParent() const { return FPopupParent; }
+    void SetPopupParent(TForm* parent);
+    bool IsPopup() const { return FPopupParent != nullptr; }
+    // Shows a popup at a screen position.
+    void ShowPopup(int screenX, int screenY);
 
     // The window's shape. Nil (or no call) keeps the full rectangle.
     void SetWindowRgn(const TRegion* region);
@@ -79,6 +121,20 @@ public:
 
     // Input dispatch, called by the backend.
     void HandlePointer(const TPointerEvent& event);
+    void HandleKey(const TKeyStroke& stroke);
+    // Typed text, one code point at a time (control characters excluded:
+    // Backspace, Tab, Enter and Escape reach OnKeyPress from their keys).
+    void HandleText(char32_t codePoint);
+
+    // The drag in progress on this form, if any.
+    TControl* DragSource() const { return FDragSource; }
+    bool DragActive() const { return FDragActive; }
+    TControl* DragTarget() const { return FDragTarget; }
+    // Starts a drag of source, pending until the pointer moves threshold
+    // pixels unless immediate.
+    void BeginDrag(TControl* source, bool immediate, int threshold);
+    // Ends the drag, dropping on the target when drop and it accepts.
+    void EndDrag(bool drop);
     TControl* CaptureControl() const { return FCaptureControl; }
     void SetCaptureControl(TControl* control);
     TControl* HoverControl() const { return FHoverControl; }
@@ -97,6 +153,9 @@ public:
     TNotifyEvent OnHide;
     TCloseEvent OnClose;
     TNotifyEvent OnPaint;
+    // The form gained or lost the keyboard.
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
 
     void Paint() override;
 
@@ -108,7 +167,17 @@ protected:
     void SetParent(TWinControl* parent) override;
 
 private:
+    friend class TWinControl;
     void EnsureWindow();
+    void PlaceOnShow();
+    void FocusFirst();
+    void SetFocusedControl(TWinControl* control);
+    // The focused control (or one holding it) can no longer take the focus.
+    void FocusLost(TWinControl* control);
+    bool DialogKey(uint16_t key, TShiftState shift);
+    void DispatchKeyPress(char32_t key);
+    void StartDrag();
+    void DragMoveTo(int x, int y);
     void ResizeBackBuffer();
     void UpdateHover(TControl* target);
     TControl* FindTarget(int x, int y) const;
@@ -116,7 +185,27 @@ private:
     bool InsideRegion(int x, int y) const;
 
     TFormBorderStyle FBorderStyle { bsSizeable };
+    TPosition FPosition { poDesigned };
+    bool FKeyPreview { false };
     int FModalResult { mrNone };
+    bool FModal { false };
+    bool FActive { false };
+    TWinControl* FActiveControl { nullptr };
+    TForm* FPopupParent { nullptr };
+    // The key going down was discarded or acted on the dialog, so the text
+    // it types is dropped.
+    bool FDiscardText { false };
+    TPoint FPointerPos;
+    // Drag and drop: the source, whether the drag has started (or waits
+    // for the pointer to move), where it began, the target under the
+    // pointer and whether it accepts.
+    TControl* FDragSource { nullptr };
+    bool FDragActive { false };
+    TPoint FDragStart;
+    int FDragThreshold { 5 };
+    TControl* FDragTarget { nullptr };
+    bool FDragAccepted { false };
+    TPoint FDragPoint;
     std::unique_ptr<TBitmap> FBackBuffer;
     std::unique_ptr<TRegion> FInvalid;
     std::unique_ptr<TRegion> FWindowRegion;

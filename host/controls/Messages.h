@@ -34,5 +34,16 @@ inline constexpr uint32_t CM_TEXTCHANGED = CM_BASE + 18;
 inline constexpr uint32_t CM_MOUSEENTER = CM_BASE + 19;
 inline constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
 inline constexpr uint32_t CM_PARENTSHOWHINTCHANGED = CM_BASE + 21;
+// Sent to every control of a form, depth first, for a key that the focused
+// control does not want (WParam the key, LParam the shift state's bits); a
+// control that acts on it sets Result to 1 and the key goes no further.
+// Buttons take Enter (Default) and Escape (Cancel) here.
+inline constexpr uint32_t CM_DIALOGKEY = CM_BASE + 22;
+// Sent the same way for Alt and a character (WParam the character, upper
+// case); a control whose caption marks it with '&' acts and sets Result.
+inline constexpr uint32_t CM_DIALOGCHAR = CM_BASE + 23;
+// The control received or lost the keyboard focus.
+inline constexpr uint32_t CM_ENTER = CM_BASE + 24;
+inline constexpr uint32_t CM_EXIT = CM_BASE + 25;
 
 } // namespace tarvo

@@ -1,11 +1,13 @@
 #include "host/widgets/StandardClasses.h"
 
 #include "host/controls/Form.h"
+#include "host/controls/Timer.h"
+#include "host/widgets/Button.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/Panel.h"
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel>(); }
+void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer>(); }
 
 } // namespace tarvo

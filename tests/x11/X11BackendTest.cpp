@@ -702,7 +702,7 @@ TEST_F(X11Test, WakeEndsAWait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Backend->Wake();
     });
-    EXPECT_TRUE(Backend->ProcessEvents(true));
+    EXPECT_TRUE(Backend->ProcessEvents(-1));
     waker.join();
 }
 
@@ -757,7 +757,7 @@ TEST_F(X11DeathTest, LostConnectionEndsTheProgramWithStatus1)
             std::unique_ptr<TBackend> backend = CreateX11Backend(Xvfb->Server.Display());
             auto* x11 = dynamic_cast<TX11Backend*>(backend.get());
             shutdown(ConnectionNumber(x11->XDisplay()), SHUT_RDWR);
-            x11->ProcessEvents(true);
+            x11->ProcessEvents(-1);
         },
         testing::ExitedWithCode(1), "lost the connection to the X server");
 }

@@ -2,6 +2,7 @@
 
 #include "host/controls/Application.h"
 #include "host/core/Exceptions.h"
+#include "host/core/Unicode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +48,8 @@ void THeadlessWindow::BeginMove()
     FBackend.FMoveStart = FBounds;
 }
 
+std::unique_ptr<TBackend> CreateHeadlessBackend() { return std::make_unique<THeadlessBackend>(); }
+
 std::unique_ptr<TNativeWindow> THeadlessBackend::CreateWindow(TForm* form)
 {
     auto window = std::make_unique<THeadlessWindow>(*this, form);
@@ -54,11 +57,12 @@ std::unique_ptr<TNativeWindow> THeadlessBackend::CreateWindow(TForm* form)
     return window;
 }
 
-bool THeadlessBackend::ProcessEvents(bool wait)
+bool THeadlessBackend::ProcessEvents(int timeoutMs)
 {
     if (FTasks.empty()) {
-        if (wait)
-            throw EInvalidOperation("The headless event loop waits for input that nothing will deliver");
+        if (timeoutMs != 0)
+            throw EInvalidOperation("The headless event loop waits for input that nothing will deliver "
+                                    "(a modal form needs a modal hook that closes it)");
         return false;
     }
     auto task = std::move(FTasks.front());
@@ -125,6 +129,107 @@ void THeadlessBackend::Click(TForm& form, int x, int y)
     PointerPress(form, x, y);
     PointerRelease(form, x, y);
     AdvanceClock(1000);
+}
+
+void THeadlessBackend::DoubleClick(TForm& form, int x, int y)
+{
+    PointerPress(form, x, y);
+    PointerRelease(form, x, y);
+    PointerPress(form, x, y);
+    PointerRelease(form, x, y);
+    AdvanceClock(1000);
+}
+
+void THeadlessBackend::Drag(TForm& form, int fromX, int fromY, int toX, int toY, TShiftState shift)
+{
+    PointerPress(form, fromX, fromY, mbLeft, shift);
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        PointerMove(form, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, shift + TShiftState { ssLeft });
+    PointerRelease(form, toX, toY, mbLeft, shift);
+    AdvanceClock(1000);
+}
+
+void THeadlessBackend::Wheel(TForm& form, int x, int y, int notches, TShiftState shift)
+{
+    TPointerEvent event { TPointerEvent::Wheel, x, y, mbLeft, shift, 0 };
+    event.WheelDelta = notches;
+    Deliver(form, event);
+}
+
+void THeadlessBackend::AdvanceClock(uint64_t milliseconds)
+{
+    uint64_t target = FClock + milliseconds;
+    // Timers fire at their own times on the way, so a 100 ms timer fires
+    // ten times in a second.
+    while (std::optional<uint64_t> due = Application().NextTimerDue()) {
+        if (*due > target)
+            break;
+        FClock = std::max(FClock, *due);
+        Application().RunDueTimers();
+        Application().PaintForms();
+    }
+    FClock = target;
+}
+
+void THeadlessBackend::DeliverKey(TForm& form, TKeyStroke stroke)
+{
+    form.HandleKey(stroke);
+    Application().PaintForms();
+}
+
+void THeadlessBackend::KeyDown(TForm& form, uint16_t key, TShiftState shift)
+{
+    DeliverKey(form, TKeyStroke { TKeyStroke::Down, key, shift });
+}
+
+void THeadlessBackend::KeyUp(TForm& form, uint16_t key, TShiftState shift)
+{
+    DeliverKey(form, TKeyStroke { TKeyStroke::Up, key, shift });
+}
+
+void THeadlessBackend::PressKey(TForm& form, uint16_t key, TShiftState shift)
+{
+    KeyDown(form, key, shift);
+    KeyUp(form, key, shift);
+}
+
+void THeadlessBackend::TypeText(TForm& form, std::string_view text)
+{
+    for (char32_t c : Utf8ToUtf32(text)) {
+        // The key a US keyboard would press for the character, if any.
+        uint16_t key = 0;
+        TShiftState shift;
+        if (c >= 'a' && c <= 'z')
+            key = static_cast<uint16_t>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') {
+            key = static_cast<uint16_t>(c);
+            shift.Include(ssShift);
+        } else if ((c >= '0' && c <= '9') || c == ' ')
+            key = static_cast<uint16_t>(c);
+        if (key)
+            KeyDown(form, key, shift);
+        form.HandleText(c);
+        Application().PaintForms();
+        if (key)
+            KeyUp(form, key, shift);
+    }
+}
+
+std::vector<std::string> THeadlessBackend::ClipboardFormats()
+{
+    std::vector<std::string> formats;
+    for (const auto& [type, bytes] : FClipboard)
+        formats.push_back(type);
+    return formats;
+}
+
+std::optional<std::string> THeadlessBackend::ClipboardData(const std::string& mimeType)
+{
+    for (const auto& [type, bytes] : FClipboard)
+        if (type == mimeType)
+            return bytes;
+    return std::nullopt;
 }
 
 } // namespace tarvo

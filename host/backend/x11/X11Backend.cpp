@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace tarvo {
@@ -78,7 +79,7 @@ bool TX11Backend::DrainWake()
     return woken;
 }
 
-bool TX11Backend::ProcessEvents(bool wait)
+bool TX11Backend::ProcessEvents(int timeoutMs)
 {
     // Handlers may run nested event loops (a modal form) or delete forms;
     // each event is looked up afresh, and the connection is held here.
@@ -94,12 +95,42 @@ bool TX11Backend::ProcessEvents(bool wait)
         }
         if (DrainWake())
             handled = true;
-        if (handled || !wait)
+        if (handled || timeoutMs == 0)
             return handled;
+        XFlush(display);
         pollfd fds[2] = { { ConnectionNumber(display), POLLIN, 0 }, { FWakeRead, POLLIN, 0 } };
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+        int ready = poll(fds, 2, timeoutMs);
+        if (ready < 0 && errno != EINTR)
             throw EInOutError(std::string("X11 backend: waiting for events failed: ") + std::strerror(errno));
+        if (ready == 0)
+            return false;
     }
+}
+
+uint64_t TX11Backend::Now()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Until the CLIPBOARD selection is served, the clipboard is the process's
+// own, as in the headless backend.
+void TX11Backend::SetClipboard(TClipboardData data) { FClipboard = std::move(data); }
+
+std::vector<std::string> TX11Backend::ClipboardFormats()
+{
+    std::vector<std::string> formats;
+    for (const auto& [type, bytes] : FClipboard)
+        formats.push_back(type);
+    return formats;
+}
+
+std::optional<std::string> TX11Backend::ClipboardData(const std::string& mimeType)
+{
+    for (const auto& [type, bytes] : FClipboard)
+        if (type == mimeType)
+            return bytes;
+    return std::nullopt;
 }
 
 void TX11Backend::Dispatch(XEvent& event)

@@ -7,7 +7,7 @@
 // This header does not include Xlib, so that its macros (None, Bool, True,
 // Status, ...) stay out of the code that uses the backend.
 
-#include "host/backend/Backend.h"
+#include "host/platform/Backend.h"
 
 #include <memory>
 #include <string>
@@ -53,10 +53,14 @@ public:
     std::string Name() const override { return "x11"; }
     std::unique_ptr<TNativeWindow> CreateWindow(TForm* form) override;
     // Handles every pending X event; pending paints run after each one.
-    // With wait and nothing pending, blocks until an event arrives or Wake
-    // is called (from any thread).
-    bool ProcessEvents(bool wait) override;
+    // With a timeout and nothing pending, blocks until an event arrives,
+    // the time is up or Wake is called (from any thread).
+    bool ProcessEvents(int timeoutMs) override;
     void Wake() override;
+    uint64_t Now() override;
+    void SetClipboard(TClipboardData data) override;
+    std::vector<std::string> ClipboardFormats() override;
+    std::optional<std::string> ClipboardData(const std::string& mimeType) override;
 
     // The connection, for code that talks to the server directly.
     _XDisplay* XDisplay() const;
@@ -75,6 +79,7 @@ private:
     std::shared_ptr<TX11Connection> FConnection;
     int FWakeRead { -1 };
     int FWakeWrite { -1 };
+    TClipboardData FClipboard;
 };
 
 } // namespace tarvo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/backend/Backend.h"
+#include "host/platform/Backend.h"
 #include "host/core/Types.h"
 
 #include <memory>
