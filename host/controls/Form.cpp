@@ -823,14 +823,21 @@ void TForm::FocusLost(TControl* control)
     if (ComponentState().Contains(csDestroying) || !Visible())
         return;
     // The focus moves on to the next control in tab order that is not
-    // inside the one going away.
+    // inside the one going away (which may be half destroyed: nothing of it
+    // is called).
     auto* container = dynamic_cast<TWinControl*>(control);
     auto inside = [&](TWinControl* c) { return c == control || (container && container->ContainsControl(c)); };
-    for (TWinControl* next = FindNextControl(old, true, true); next && next != old; next = FindNextControl(next, true, true))
-        if (!inside(next)) {
+    std::vector<TWinControl*> order;
+    CollectTabOrder(this, order);
+    auto at = std::find(order.begin(), order.end(), old);
+    size_t start = at == order.end() ? 0 : static_cast<size_t>(at - order.begin());
+    for (size_t step = 1; step <= order.size(); ++step) {
+        TWinControl* next = order[(start + step) % order.size()];
+        if (!inside(next) && next->CanFocus() && next->TabStop()) {
             SetFocusedControl(next);
             return;
         }
+    }
 }
 
 TWinControl* TForm::FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const
