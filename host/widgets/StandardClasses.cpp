@@ -4,11 +4,12 @@
 #include "host/controls/Timer.h"
 #include "host/widgets/Button.h"
 #include "host/widgets/Edit.h"
+#include "host/widgets/Label.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/Panel.h"
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit>(); }
+void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel>(); }
 
 } // namespace tarvo
