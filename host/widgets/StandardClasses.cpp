@@ -7,9 +7,10 @@
 #include "host/widgets/Label.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/Panel.h"
+#include "host/widgets/SpeedButton.h"
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel>(); }
+void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel, TSpeedButton>(); }
 
 } // namespace tarvo
