@@ -778,6 +778,62 @@ TEST_F(X11Test, WorkAreaIsTheCurrentDesktopsOrTheScreen)
     XCloseDisplay(other);
 }
 
+TEST_F(X11Test, WindowManagerThatAnnouncesActiveWindowIsAskedToFocus)
+{
+    Display* wm = XOpenDisplay(Xvfb->Server.Display().c_str());
+    ASSERT_NE(wm, nullptr);
+    Window root = DefaultRootWindow(wm);
+    Window check = XCreateSimpleWindow(wm, root, 0, 0, 1, 1, 0, 0, 0);
+    Atom checkAtom = XInternAtom(wm, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom supported = XInternAtom(wm, "_NET_SUPPORTED", False);
+    Atom activeWindow = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
+    XChangeProperty(wm, check, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(wm, root, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(
+        wm, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&activeWindow), 1);
+    XSelectInput(wm, root, SubstructureNotifyMask);
+    XSync(wm, False);
+
+    BuildForm();
+    ShowForm(form);
+    auto requests = [&] {
+        XSync(wm, False);
+        std::vector<Window> windows;
+        XEvent event {};
+        while (XCheckTypedEvent(wm, ClientMessage, &event))
+            if (event.xclient.message_type == activeWindow) {
+                EXPECT_EQ(event.xclient.data.l[0], 1); // from an application
+                windows.push_back(event.xclient.window);
+            }
+        return windows;
+    };
+    // Showing asks once the window is mapped; so does SetFocus.
+    EXPECT_EQ(requests(), std::vector<Window> { WindowOf(form) });
+    form.SetFocus();
+    Pump();
+    EXPECT_EQ(requests(), std::vector<Window> { WindowOf(form) });
+
+    // The manager's frame gives the form another size.
+    XEvent configure {};
+    configure.xconfigure.type = ConfigureNotify;
+    configure.xconfigure.event = WindowOf(form);
+    configure.xconfigure.window = WindowOf(form);
+    configure.xconfigure.x = 150;
+    configure.xconfigure.y = 90;
+    configure.xconfigure.width = 260;
+    configure.xconfigure.height = 140;
+    XSendEvent(wm, WindowOf(form), False, StructureNotifyMask, &configure);
+    XSync(wm, False);
+    EXPECT_TRUE(PumpUntil([&] { return form.Width() == 260 && form.Height() == 140; }));
+    EXPECT_EQ(Point(form.Left(), form.Top()), Point(150, 90));
+    EXPECT_EQ(form.BackBuffer()->Width(), 260);
+
+    XDeleteProperty(wm, root, checkAtom);
+    XDeleteProperty(wm, root, supported);
+    XDestroyWindow(wm, check);
+    XCloseDisplay(wm);
+}
+
 TEST_F(X11Test, WakeEndsAWait)
 {
     Application().ProcessMessages();

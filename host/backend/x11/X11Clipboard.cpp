@@ -72,26 +72,25 @@ Bool Matches(Display*, XEvent* event, XPointer arg)
     return e.window == m.Requestor && e.atom == m.Property && e.state == PropertyNewValue;
 }
 
-// Any notification of a property of our window, left over from an
-// earlier exchange.
-Bool StaleProperty(Display*, XEvent* event, XPointer arg)
+// Any notification of a property of a window.
+Bool OfProperty(Display*, XEvent* event, XPointer arg)
 {
     const auto& m = *reinterpret_cast<const TWaitMatch*>(arg);
     return event->type == PropertyNotify && event->xproperty.window == m.Requestor
         && event->xproperty.atom == m.Property;
+}
+
+Bool OwnDeletion(Display*, XEvent* event, XPointer arg)
+{
+    const auto& m = *reinterpret_cast<const TWaitMatch*>(arg);
+    return event->type == PropertyNotify && event->xproperty.window == m.Requestor
+        && event->xproperty.atom == m.Property && event->xproperty.state == PropertyDelete;
 }
 
 Bool StaleSelection(Display*, XEvent* event, XPointer arg)
 {
     const auto& m = *reinterpret_cast<const TWaitMatch*>(arg);
     return event->type == SelectionNotify && event->xselection.requestor == m.Requestor;
-}
-
-Bool TimeStamp(Display*, XEvent* event, XPointer arg)
-{
-    const auto& m = *reinterpret_cast<const TWaitMatch*>(arg);
-    return event->type == PropertyNotify && event->xproperty.window == m.Requestor
-        && event->xproperty.atom == m.Property;
 }
 
 } // namespace
@@ -137,7 +136,7 @@ Time TX11Clipboard::ServerTime()
     TWaitMatch match { FWindow, PropertyNotify, 0, 0, c.AtomOf(xaTarvoTime) };
     XChangeProperty(display, FWindow, match.Property, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XEvent event;
-    XIfEvent(display, &event, TimeStamp, reinterpret_cast<XPointer>(&match));
+    XIfEvent(display, &event, OfProperty, reinterpret_cast<XPointer>(&match));
     return event.xproperty.time;
 }
 
@@ -468,7 +467,7 @@ std::optional<TX11Clipboard::TProperty> TX11Clipboard::Convert(Atom target)
     // The notification of the INCR property itself is no chunk; it came
     // before the answer, so it is queued by now. Deleting the property asks
     // for the first chunk.
-    while (XCheckIfEvent(display, &dropped, StaleProperty, reinterpret_cast<XPointer>(&stale))) {
+    while (XCheckIfEvent(display, &dropped, OfProperty, reinterpret_cast<XPointer>(&stale))) {
     }
     XDeleteProperty(display, FWindow, property);
     XFlush(display);
@@ -476,6 +475,10 @@ std::optional<TX11Clipboard::TProperty> TX11Clipboard::Convert(Atom target)
     bool first = true;
     for (;;) {
         WaitFor(PropertyNotify, property);
+        // The notifications of our own deletions are of no use; dropped now,
+        // they do not pile up in the queue over a long transfer.
+        while (XCheckIfEvent(display, &dropped, OwnDeletion, reinterpret_cast<XPointer>(&stale))) {
+        }
         TProperty chunk = ReadProperty();
         XDeleteProperty(display, FWindow, property);
         XFlush(display);
