@@ -743,6 +743,12 @@ TEST_F(X11Test, ModalDialogIsATransientFixedSizeWindowAndGivesTheFocusBack)
         EXPECT_EQ(hints.max_height, 90);
         EXPECT_TRUE(f.Active());
         EXPECT_FALSE(form.Active());
+        // The focus given to the form below (a click on it) goes back to
+        // the dialog.
+        XSetInputFocus(Dpy(), WindowOf(form), RevertToParent, CurrentTime);
+        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return focus() == WindowOf(f); }));
+        EXPECT_FALSE(form.Active());
         checked = true;
         f.SetModalResult(mrOk);
     });

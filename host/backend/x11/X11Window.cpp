@@ -582,13 +582,14 @@ void TX11Window::HandleFocusEvent(XEvent& event)
         || e.mode == NotifyGrab || e.mode == NotifyUngrab)
         return;
     bool active = event.type == FocusIn;
-    TForm* form = FForm;
-    form->WindowActivated(active);
     // The keyboard belongs to the modal form while one runs: a click on
     // another form of ours gives it back.
-    if (active && Application().HasForm(form) && !form->AcceptsUserInput())
-        if (TForm* modal = Application().ModalForm(); modal && modal != form && modal->Visible())
-            modal->SetFocus();
+    TForm* modal = Application().ModalForm();
+    if (active && modal && modal != FForm && modal->Visible() && !FForm->AcceptsUserInput()) {
+        modal->SetFocus();
+        return;
+    }
+    FForm->WindowActivated(active);
 }
 
 void TX11Window::HandleKeyEvent(XEvent& event)
