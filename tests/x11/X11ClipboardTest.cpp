@@ -168,7 +168,8 @@ protected:
     {
         std::vector<std::string> all { "-i", "-quiet" };
         all.insert(all.end(), args.begin(), args.end());
-        child.StartProgram(Command(all), data);
+        // In the foreground xclip tells of every request on standard error.
+        child.StartProgram(Command(all), data, false);
         Atom clipboard = XInternAtom(Dpy(), "CLIPBOARD", False);
         Window before = XGetSelectionOwner(Dpy(), clipboard);
         ASSERT_TRUE(PumpUntil([&] {

@@ -80,12 +80,17 @@ public:
             close(FIn);
     }
 
-    // Runs argv with input on its standard input.
-    void StartProgram(const std::vector<std::string>& argv, const std::string& input = "")
+    // Runs argv with input on its standard input; its chatter on standard
+    // error is dropped unless showErrors.
+    void StartProgram(const std::vector<std::string>& argv, const std::string& input = "", bool showErrors = true)
     {
         // A child that stops reading must not end the test.
         signal(SIGPIPE, SIG_IGN);
         Fork([&] {
+            if (!showErrors) {
+                int null = open("/dev/null", O_WRONLY);
+                dup2(null, 2);
+            }
             std::vector<char*> args;
             for (const std::string& a : argv)
                 args.push_back(const_cast<char*>(a.c_str()));

@@ -376,10 +376,16 @@ void TX11Connection::PopupHidden(TX11Window* popup)
 
 void TX11Connection::RestoreGrab()
 {
-    if (FPopups.empty()) {
-        XUngrabPointer(FDisplay, CurrentTime);
-    } else {
+    if (!FPopups.empty()) {
         FPopups.back()->GrabForPopup();
+    } else {
+        // A capture that another window still holds keeps its grab.
+        auto captured = std::find_if(
+            FWindows.begin(), FWindows.end(), [](const auto& entry) { return entry.second->HoldsPointer(); });
+        if (captured != FWindows.end())
+            captured->second->GrabForCapture();
+        else
+            XUngrabPointer(FDisplay, CurrentTime);
     }
     XFlush(FDisplay);
 }

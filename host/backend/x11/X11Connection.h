@@ -135,7 +135,8 @@ public:
     // pointer grab, so a press outside every window of ours reaches it.
     void PopupShown(TX11Window* popup);
     void PopupHidden(TX11Window* popup);
-    // Hands the pointer to the newest popup, or lets it go when none shows.
+    // Hands the pointer to the newest popup, or else to a window whose form
+    // captured it, or lets it go.
     void RestoreGrab();
 
     // Server timestamps are 32-bit milliseconds that wrap after 49 days;

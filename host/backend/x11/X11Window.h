@@ -61,6 +61,10 @@ public:
     bool Resizable() const { return FResizable; }
     // Takes the pointer for the popup this window is.
     void GrabForPopup();
+    // Whether the form captured the pointer (and the window shows).
+    bool HoldsPointer() const { return FCaptured && FMapped && !FMoving; }
+    // Takes the pointer again for the form's capture.
+    void GrabForCapture() { Grab(); }
 
     // Handles an event of this window. The form, and with it this window,
     // may be deleted inside.
