@@ -274,7 +274,13 @@ void TForm::CMVisibleChanged(TMessage& message)
             TForm* next = Application().ModalForm();
             if (next == this || !next || !next->Visible())
                 next = Application().MainForm();
-            Application().SetActiveForm(next && next != this && next->Visible() ? next : nullptr);
+            if (next && next != this && next->Visible()) {
+                if (next->FWindow)
+                    next->FWindow->Activate();
+                Application().SetActiveForm(next);
+            } else {
+                Application().SetActiveForm(nullptr);
+            }
         }
         if (OnHide)
             OnHide(this);
