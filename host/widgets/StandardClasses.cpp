@@ -8,9 +8,10 @@
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/Panel.h"
 #include "host/widgets/SpeedButton.h"
+#include "host/widgets/UpDown.h"
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel, TSpeedButton>(); }
+void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel, TSpeedButton, TUpDown>(); }
 
 } // namespace tarvo
