@@ -341,7 +341,7 @@ TEST_F(EditFixture, DrawsTextCaretAndGreyWhenDisabled)
     edit->SetText("Name");
     Key(VK_END);
     Application().ProcessMessages();
-    test::SavePresented(form, "edit");
+    test::SaveWidgetPng(form, "edit");
     // The caret: a one-pixel line after the text, in the text colour.
     int caretX = XAfter("Name");
     EXPECT_EQ(test::PresentedPixel(form, caretX, edit->Top() + 10), ColorToRGB(clWindowText));
@@ -352,14 +352,14 @@ TEST_F(EditFixture, DrawsTextCaretAndGreyWhenDisabled)
     // The selection on the highlight colour.
     Key(VK_HOME, { ssShift });
     Application().ProcessMessages();
-    test::SavePresented(form, "edit-selected");
+    test::SaveWidgetPng(form, "edit-selected");
     EXPECT_EQ(test::PresentedPixel(form, XAfter("Na") - 1, edit->Top() + 5), ColorToRGB(theme::Selection));
     EXPECT_EQ(test::PresentedPixel(form, caretX + 2, edit->Top() + 5), ColorToRGB(theme::Field));
 
     // Disabled: no caret, the text grey.
     edit->SetEnabled(false);
     Application().ProcessMessages();
-    test::SavePresented(form, "edit-disabled");
+    test::SaveWidgetPng(form, "edit-disabled");
     bool grey = false;
     for (int x = edit->Left(); x < XAfter("Name"); ++x)
         for (int y = edit->Top(); y < edit->Top() + edit->Height(); ++y)

@@ -122,7 +122,7 @@ TEST_F(SpeedButtonFixture, DrawsGlyphFlatHotAndDown)
     // Under the pointer the flat one shows its frame.
     Headless().PointerMove(form, buttons[1]->Left() + 2, 20);
     Application().ProcessMessages();
-    test::SavePresented(form, "speedbutton");
+    test::SaveWidgetPng(form, "speedbutton");
 
     auto at = [&](TSpeedButton* b, int x, int y) { return test::PresentedPixel(form, b->Left() + x, b->Top() + y); };
     // Glyph centred: its dark middle at the centre, its ground see-through.

@@ -181,7 +181,7 @@ TEST_F(UpDownFixture, DrawsTwoArrows)
 {
     Headless().PointerPress(form, X(), DownY());
     Application().ProcessMessages();
-    test::SavePresented(form, "updown");
+    test::SaveWidgetPng(form, "updown");
     // The held arrow shows pressed, the other plain; each holds a dark
     // arrow in its middle.
     EXPECT_EQ(test::PresentedPixel(form, upDown->Left() + 2, DownY()), ColorToRGB(theme::FacePressed));
