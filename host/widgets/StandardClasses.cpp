@@ -3,6 +3,7 @@
 #include "host/controls/Form.h"
 #include "host/controls/Timer.h"
 #include "host/widgets/Button.h"
+#include "host/widgets/ComboBox.h"
 #include "host/widgets/Edit.h"
 #include "host/widgets/Label.h"
 #include "host/streaming/ClassRegistry.h"
@@ -12,6 +13,6 @@
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel, TSpeedButton, TUpDown>(); }
+void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel, TSpeedButton, TUpDown, TComboBox>(); }
 
 } // namespace tarvo
