@@ -2,6 +2,7 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/streaming/FormReader.h"
+#include "host/streaming/FormWriter.h"
 #include "host/widgets/Edit.h"
 #include "host/widgets/Panel.h"
 #include "host/widgets/StandardClasses.h"
@@ -166,6 +167,33 @@ TEST(SpeedButtonStreamingTest, GroupReadFromAFormFile)
     EXPECT_TRUE(b->Flat());
     EXPECT_EQ(a->Width(), 23);
     EXPECT_EQ(a->Height(), 22);
+}
+
+TEST(SpeedButtonStreamingTest, GlyphPixelsRoundTrip)
+{
+    RegisterStandardClasses();
+    TForm form(nullptr);
+    form.SetName("Form1");
+    auto* button = new TSpeedButton(&form);
+    button->SetName("Tool");
+    button->SetParent(&form);
+    button->Glyph()->SetSize(3, 2);
+    button->Glyph()->Canvas()->SetPixel(0, 0, clRed);
+    button->Glyph()->Canvas()->SetPixel(2, 1, clBlue);
+    std::string text = WriteComponentToText(&form);
+    EXPECT_NE(text.find("Glyph.Data = {"), std::string::npos);
+
+    TForm copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    auto* read = dynamic_cast<TSpeedButton*>(copy.FindComponent("Tool"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Glyph()->Width(), 3);
+    ASSERT_EQ(read->Glyph()->Height(), 2);
+    EXPECT_EQ(read->Glyph()->Canvas()->Pixels(0, 0), clRed);
+    EXPECT_EQ(read->Glyph()->Canvas()->Pixels(2, 1), clBlue);
+    // Without a glyph nothing is written.
+    button->SetGlyph(nullptr);
+    EXPECT_EQ(WriteComponentToText(&form).find("Glyph"), std::string::npos);
 }
 
 } // namespace
