@@ -253,7 +253,6 @@ void TComboBox::DescribeProperties(TPropertyList<TComboBox>& p)
     p.Enum("Style", &TComboBox::Style, &TComboBox::SetStyle, csDropDown, { "csDropDown", "csDropDownList" });
     p.Publish("Align");
     p.Publish("Color");
-    p.Default("Color", clWindow);
     p.Int("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8).Range(1, 1000);
     p.Publish("Enabled");
     p.Publish("Font");

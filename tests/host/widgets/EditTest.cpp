@@ -192,6 +192,13 @@ TEST_F(EditFixture, PasswordTextIsNotCopied)
     Key('X', { ssCtrl });
     EXPECT_EQ(Clipboard().AsText(), "before");
     EXPECT_EQ(edit->Text(), "secret");
+    // Words do not show through: the masked text is one word.
+    Key(VK_END);
+    Type(" word");
+    Key(VK_LEFT, { ssCtrl });
+    EXPECT_EQ(edit->SelStart(), 0);
+    Key(VK_RIGHT, { ssCtrl, ssShift });
+    EXPECT_EQ(edit->SelLength(), 11);
 }
 
 TEST_F(EditFixture, MaxLengthCountsCharacters)
