@@ -92,6 +92,12 @@ void TForm::SetMenu(TMenuBase* menu)
     if (menu == FMenu)
         return;
     int clientHeight = ClientHeight();
+    TControl* bar = nullptr;
+    if (menu) {
+        bar = menu->AttachBar(this);
+        if (!bar)
+            throw EInvalidOperation((menu->Name().empty() ? menu->ClassName() : menu->Name()) + " shows no menu bar");
+    }
     if (TMenuBase* old = FMenu) {
         FMenu = nullptr;
         FMenuBar = nullptr;
@@ -99,9 +105,6 @@ void TForm::SetMenu(TMenuBase* menu)
         old->DetachBar(this);
     }
     if (menu) {
-        TControl* bar = menu->AttachBar(this);
-        if (!bar)
-            throw EInvalidOperation((menu->Name().empty() ? menu->ClassName() : menu->Name()) + " shows no menu bar");
         FMenu = menu;
         FMenuBar = bar;
         menu->FreeNotification(this);
