@@ -697,8 +697,6 @@ void TForm::HandlePointer(const TPointerEvent& event)
             if (FDispatchTarget && event.Button == mbRight && target == FindTarget(event.X, event.Y))
                 OpenPopupMenu(target, Left() + event.X, Top() + event.Y);
             FDispatchTarget = nullptr;
-            if (!Visible())
-                return;
         }
         UpdateHover(FindTarget(event.X, event.Y));
         return;

@@ -38,7 +38,7 @@ enum TPosition {
 // one; child controls are placed in window coordinates, so aligned ones sit
 // below the bar.
 //
-// Painting: the form owns a back buffer the size of its client area. An
+// Painting: the form owns a back buffer the size of its window. An
 // invalidated area is painted into it before the next event is handled
 // (TApplication::ProcessMessages) or when Update/Repaint asks; the painted
 // area is then presented through the native window.
