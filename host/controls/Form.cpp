@@ -456,7 +456,9 @@ TControl* TForm::FindTarget(int x, int y) const
     const TWinControl* container = this;
     TControl* target = const_cast<TForm*>(this);
     TPoint p { x, y };
-    while (container) {
+    // A point outside a control's client area (on its frame or scroll
+    // bars) belongs to the control, not to a child scrolled under it.
+    while (container && PtInRect(container->ClientRect(), p)) {
         TControl* child = container->ControlAtPos(p);
         if (!child)
             break;
@@ -595,7 +597,7 @@ void TForm::HandlePointer(const TPointerEvent& event)
         }
         target->MouseDown(event.Button, s, p.X, p.Y);
         if (FDispatchTarget && event.Button == mbLeft && target->DragMode() == dmAutomatic && !FDragSource)
-            BeginDrag(target, false, DragThreshold);
+            target->BeginAutoDrag();
         FDispatchTarget = nullptr;
         return;
     }
