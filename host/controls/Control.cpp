@@ -385,10 +385,13 @@ TCanvas* TControl::Canvas()
 {
     if (!FCanvas)
         FCanvas = std::make_unique<TCanvas>();
-    // Outside a paint the canvas covers what the parents show of the
-    // control; a paint has narrowed the clip to the area being painted
-    // already.
-    if (TForm* form = GetParentForm(); form && form->BackBuffer() && !FPaintBound)
+    // While the control paints, the canvas stays as the paint set it up:
+    // clipped to the area being painted, with the font and colours Paint
+    // (or an owner-draw handler) has chosen. Otherwise it covers what the
+    // parents show of the control, in the control's font.
+    if (FPaintBound)
+        return FCanvas.get();
+    if (TForm* form = GetParentForm(); form && form->BackBuffer())
         BindControlCanvas(*FCanvas, *form->BackBuffer(), FormOrigin(), VisibleFormRect());
     FCanvas->Font()->Assign(FFont.get());
     return FCanvas.get();
