@@ -3,11 +3,12 @@
 #include "host/controls/Form.h"
 #include "host/controls/Timer.h"
 #include "host/widgets/Button.h"
+#include "host/widgets/ListBox.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/Panel.h"
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer>(); }
+void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TListBox>(); }
 
 } // namespace tarvo
