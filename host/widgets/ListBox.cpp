@@ -5,7 +5,6 @@
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Font.h"
 #include "host/streaming/TypInfo.h"
-#include "host/text/TextRenderer.h"
 #include "host/widgets/Theme.h"
 
 #include <algorithm>
@@ -718,8 +717,12 @@ void TListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
     TCanvas* canvas = Canvas();
     canvas->FillRect(rect);
     canvas->Brush()->SetStyle(bsClear);
-    TRect text = Rect(rect.Left + TextIndent, rect.Top, rect.Right, rect.Bottom);
-    canvas->DrawText(FItems->Strings(index), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // Centred, and a pixel higher rather than lower when it does not come
+    // out even: the line's cell has room above the capitals, and the
+    // descenders need the row's last pixels.
+    const std::string& text = FItems->Strings(index);
+    int spare = rect.Height() - canvas->TextHeight(text);
+    canvas->TextOut(rect.Left + TextIndent, rect.Top + (spare < 0 ? (spare - 1) / 2 : spare / 2), text);
 }
 
 // Input
