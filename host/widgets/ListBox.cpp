@@ -2,6 +2,7 @@
 
 #include "host/core/Exceptions.h"
 #include "host/core/Strings.h"
+#include "host/core/Unicode.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Font.h"
 #include "host/streaming/TypInfo.h"
@@ -869,6 +870,24 @@ void TListBox::KeyDown(uint16_t& key, TShiftState shift)
     }
     MoveCaret(std::clamp(target, 0, count - 1), shift);
     key = 0;
+}
+
+void TListBox::KeyPress(char32_t& key)
+{
+    int count = Count();
+    if (key <= 0x20 || key == 0x7F || count == 0)
+        return;
+    char32_t wanted = LowerCodePoint(key);
+    for (int step = 1; step <= count; ++step) {
+        int index = (std::max(FItemIndex, -1) + step) % count;
+        const std::string& text = FItems->Strings(index);
+        size_t pos = 0;
+        if (!text.empty() && LowerCodePoint(NextCodePoint(text, pos)) == wanted) {
+            MoveCaret(index, {});
+            key = 0;
+            return;
+        }
+    }
 }
 
 void TListBox::DoExit()

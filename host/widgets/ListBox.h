@@ -60,7 +60,8 @@ using TMeasureItemEvent = std::function<void(TWinControl* control, int index, in
 // the item index and scroll it into view; with ExtendedSelect, Shift
 // extends the selection from the anchor, Ctrl moves the focused item
 // alone, Ctrl+Space toggles it and Ctrl+A selects all; without it, Space
-// toggles the focused item. OnClick fires when the user changes the
+// toggles the focused item. Typing a character moves to the next item that
+// starts with it (ignoring case). OnClick fires when the user changes the
 // selection.
 //
 // Items: changes through any path show at once; the list box keeps the
@@ -146,6 +147,7 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     bool MouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
+    void KeyPress(char32_t& key) override;
     void DoExit() override;
     void BeginAutoDrag() override;
     void DoEndDrag(TObject* target, int x, int y) override;

@@ -6,9 +6,10 @@
 #include "host/widgets/ListBox.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/Panel.h"
+#include "host/widgets/ScrollBox.h"
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TListBox>(); }
+void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TListBox, TScrollBox>(); }
 
 } // namespace tarvo

@@ -124,6 +124,13 @@ TEST_F(ListBoxFixture, MouseSelectsWithCtrlAndShiftInAnExtendedMultiSelectList)
     EXPECT_EQ(clicks, 1);
     ClickRow(2); // no change, no OnClick
     EXPECT_EQ(clicks, 1);
+    int doubleClicks = 0;
+    list->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    TPoint fourth = RowPoint(list, 4);
+    Headless().DoubleClick(form, fourth.X, fourth.Y);
+    EXPECT_EQ(list->ItemIndex(), 4);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(clicks, 2);
 
     list->SetMultiSelect(true);
     struct Step {
@@ -213,6 +220,15 @@ TEST_F(ListBoxFixture, SortedListPlacesItemsIgnoringCaseAndKeepsTheSelectionWith
     EXPECT_EQ(Lines(*list->Items()), (std::vector<std::string> { "apple", "Banana", "Zebra", "Äpfel", "ärger" }));
     EXPECT_EQ(list->Items()->Add("zebra"), 2) << "equal ignoring case: before the one there";
     EXPECT_EQ(list->Items()->Add("ÄPFEL"), 4);
+
+    // Typing picks the next item that starts with the character.
+    list->SetFocus();
+    Headless().TypeText(form, "ä");
+    EXPECT_EQ(list->Items()->Strings(list->ItemIndex()), "ÄPFEL");
+    Headless().TypeText(form, "Ä");
+    EXPECT_EQ(list->Items()->Strings(list->ItemIndex()), "Äpfel");
+    Headless().TypeText(form, "z");
+    EXPECT_EQ(list->ItemIndex(), 2);
 
     list->SetItemIndex(3); // "Zebra"
     list->Items()->Add("cherry");
@@ -381,16 +397,31 @@ TEST_F(ListBoxFixture, SeveralSelectedItemsDragFromOneListToAnother)
 
 TEST_F(ListBoxFixture, PaintsSelectionFocusAndScrollBar)
 {
+    auto* other = new TListBox(&form);
+    other->SetParent(&form);
+    other->SetBounds(200, 10, 50, 50);
     list->SetItemIndex(2);
     list->SetFocus();
-    form.Repaint();
+    Application().ProcessMessages();
     TRect row = list->ItemRect(2);
     int x = list->Left() + row.Right - 3;
     EXPECT_EQ(Presented(form, x, list->Top() + row.Top + 6), ColorToRGB(clHighlight));
     EXPECT_EQ(Presented(form, x, list->Top() + list->ItemRect(4).Top + 6), ColorToRGB(clWindow));
-    // The frame shows the focus in the accent colour; the bar its track.
-    EXPECT_NE(Presented(form, list->Left(), list->Top() + 40), ColorToRGB(clWindow));
+    EXPECT_EQ(Presented(form, list->Left(), list->Top() + 40), ColorToRGB(theme::Accent)) << "the focused frame";
     EXPECT_EQ(Presented(form, list->Left() + 121 - 2, list->Top() + 60), theme::ScrollTrack);
+    // The focus rectangle: dots along the selected row's top edge, gone
+    // with the focus.
+    auto dots = [&] {
+        int dark = 0;
+        for (int px = row.Left; px < row.Right; ++px)
+            dark += Presented(form, list->Left() + px, list->Top() + row.Top) == ColorToRGB(clWindowText);
+        return dark;
+    };
+    EXPECT_GT(dots(), 10);
+    other->SetFocus();
+    Application().ProcessMessages();
+    EXPECT_EQ(dots(), 0);
+    EXPECT_EQ(Presented(form, list->Left(), list->Top() + 40), ColorToRGB(theme::Border));
 }
 
 } // namespace
