@@ -771,6 +771,7 @@ void TListBox::MouseMove(TShiftState shift, int x, int y)
             MakeVisible(index);
         }
     } else if (BarVisible()) {
+        SyncScrollBar();
         FScrollBar.MouseMove(Point(x, y));
     }
     TCustomControl::MouseMove(shift, x, y);
