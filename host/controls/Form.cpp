@@ -803,6 +803,10 @@ void TForm::SetFocusedControl(TWinControl* control)
         return;
     control->Invalidate();
     control->Perform(CM_ENTER);
+    for (TWinControl* holder = control->Parent(); holder; holder = holder->Parent())
+        holder->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(control));
+    if (FActiveControl != control)
+        return;
     control->DoEnter();
 }
 
