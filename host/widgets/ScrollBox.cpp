@@ -268,6 +268,13 @@ void TScrollBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     TCustomControl::MouseUp(button, shift, x, y);
 }
 
+void TScrollBox::WndProc(TMessage& message)
+{
+    if (message.Msg == CM_FOCUSCHANGED)
+        ScrollInView(reinterpret_cast<TControl*>(message.LParam));
+    TCustomControl::WndProc(message);
+}
+
 void TScrollBox::CMMouseLeave(TMessage& message)
 {
     FHorz.MouseLeave();

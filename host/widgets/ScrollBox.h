@@ -18,7 +18,8 @@ namespace tarvo {
 // beside the bars; children are clipped to it.
 //
 // Input: the wheel scrolls vertically (with Shift horizontally) three
-// increments a notch; the bars take presses, repeats and thumb drags.
+// increments a notch; the bars take presses, repeats and thumb drags. A
+// control inside that receives the focus is scrolled into view.
 class TScrollBox : public TCustomControl {
 public:
     // Pixels an arrow press scrolls; a wheel notch scrolls three of them.
@@ -54,6 +55,7 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     bool MouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
+    void WndProc(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
     void BoundsChanged() override;
 

@@ -3,6 +3,7 @@
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
 #include "host/graphics/Bitmap.h"
+#include "host/widgets/Button.h"
 #include "host/widgets/Panel.h"
 #include "host/widgets/StandardClasses.h"
 #include "host/widgets/Theme.h"
@@ -129,6 +130,25 @@ TEST_F(ScrollBoxFixture, ScrollInViewShowsAControl)
     box->ScrollInView(top);
     EXPECT_EQ(top->Top(), box->ClientRect().Top);
     EXPECT_EQ(box->ScrollPos(), Point(0, 9));
+}
+
+TEST_F(ScrollBoxFixture, TheFocusedControlIsScrolledIntoView)
+{
+    auto* first = new TButton(&form);
+    first->SetParent(box);
+    first->SetBounds(10, 10, 75, 25);
+    auto* panel = AddPanel(Bounds(10, 250, 100, 40)); // a button on a panel far below
+    auto* second = new TButton(&form);
+    second->SetParent(panel);
+    second->SetBounds(5, 5, 75, 25);
+    first->SetFocus();
+    EXPECT_EQ(box->ScrollPos(), Point(0, 0));
+    Headless().PressKey(form, VK_TAB);
+    ASSERT_TRUE(second->Focused());
+    EXPECT_EQ(panel->Top() + second->BoundsRect().Bottom, box->ClientRect().Bottom) << "the button shows whole";
+    Headless().PressKey(form, VK_TAB);
+    ASSERT_TRUE(first->Focused());
+    EXPECT_EQ(first->Top(), box->ClientRect().Top);
 }
 
 TEST_F(ScrollBoxFixture, ChildrenDrawAndTakePressesOnlyInsideTheClientArea)
