@@ -183,6 +183,24 @@ void TControl::SetAlign(TAlign value)
     FParent->ControlChanged(this);
 }
 
+void TControl::SetPopupMenu(TMenuBase* value)
+{
+    if (value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
 TForm* TControl::GetParentForm() const
 {
     const TControl* c = this;
@@ -374,9 +392,9 @@ TRect TControl::VisibleFormRect() const
 {
     TPoint origin = FormOrigin();
     TRect visible = Bounds(origin.X, origin.Y, FWidth, FHeight);
-    for (const TControl* c = FParent; c; c = c->FParent) {
+    for (const TWinControl* c = FParent; c; c = c->Parent()) {
         TPoint parentOrigin = c->FormOrigin();
-        visible = IntersectRect(visible, OffsetRect(c->ClientRect(), parentOrigin.X, parentOrigin.Y));
+        visible = IntersectRect(visible, OffsetRect(c->ChildClipRect(), parentOrigin.X, parentOrigin.Y));
     }
     return visible;
 }
@@ -551,6 +569,8 @@ void TWinControl::RemoveControl(TControl* control)
     ControlChanged(control);
 }
 
+TRect TWinControl::ChildClipRect() const { return Rect(0, 0, Width(), Height()); }
+
 void TWinControl::ControlChanged(TControl* child)
 {
     if (child->FAlign != alNone)
@@ -668,6 +688,8 @@ private:
 
 void TWinControl::PaintWindow(const TRect& area)
 {
+    // All of the control paints, its border outside ClientRect too; its
+    // children only inside ChildClipRect.
     TRect own = IntersectRect(area, Rect(0, 0, Width(), Height()));
     if (own.IsEmpty() || !Visible())
         return;
@@ -686,7 +708,7 @@ void TWinControl::PaintWindow(const TRect& area)
         TPaintBinding binding(FPaintBound);
         Paint();
     }
-    TRect clip = IntersectRect(own, ClientRect());
+    TRect clip = IntersectRect(own, ChildClipRect());
     if (clip.IsEmpty())
         return;
     PaintControls(clip, nullptr);
@@ -713,7 +735,7 @@ void TWinControl::PaintControls(const TRect& area, TControl* first)
             return;
     }
     TPoint origin = FormOrigin();
-    TRect inside = IntersectRect(area, ClientRect());
+    TRect inside = IntersectRect(area, ChildClipRect());
     for (auto it = start; it != FControls.end(); ++it) {
         TControl* c = *it;
         if (dynamic_cast<TWinControl*>(c) || !c->Visible())
@@ -756,10 +778,6 @@ void TWinControl::WndProc(TMessage& message)
         return;
     }
     TControl::WndProc(message);
-    // A control that is hidden or disabled gives the focus on.
-    if (message.Msg == CM_VISIBLECHANGED || message.Msg == CM_ENABLEDCHANGED)
-        if (TForm* form = GetParentForm(); form && form != this && form->ActiveControl() && !CanFocus())
-            form->FocusLost(this);
 }
 
 void TWinControl::SetTabStop(bool value) { FTabStop = value; }

@@ -15,7 +15,7 @@ namespace tarvo {
 // undone; it follows them as they move, resize, show, hide, come and go,
 // and follows the box's own size. Aligned children are laid out in the
 // client area and do not scroll. ClientRect is the area inside the border
-// beside the bars; children are clipped to it.
+// beside the bars; children are clipped to it (ChildClipRect).
 //
 // Input: the wheel scrolls vertically (with Shift horizontally) three
 // increments a notch; the bars take presses, repeats and thumb drags. A
@@ -47,6 +47,8 @@ public:
     void ScrollInView(TControl* control);
 
     TRect ClientRect() const override;
+    // The children scroll under the border and the bars.
+    TRect ChildClipRect() const override { return ClientRect(); }
     void ControlChanged(TControl* child) override;
     void Paint() override;
 

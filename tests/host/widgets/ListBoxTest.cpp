@@ -10,6 +10,7 @@
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/StandardClasses.h"
 #include "host/widgets/Theme.h"
+#include "tests/host/widgets/WidgetTesting.h"
 #include "tests/support/FormRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,9 @@
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
-TColor Presented(TForm& form, int x, int y)
-{
-    const TBitmap& pixels = Headless().WindowOf(form)->Presented();
-    return static_cast<TColor>(PixelToColor(pixels.ScanLine(y)[x]));
-}
+TColor Presented(const TForm& form, int x, int y) { return test::PresentedPixel(form, x, y); }
 
 std::vector<std::string> Lines(const TStrings& list)
 {
@@ -418,6 +415,7 @@ TEST_F(ListBoxFixture, PaintsSelectionFocusAndScrollBar)
         return dark;
     };
     EXPECT_GT(dots(), 10);
+    test::SaveWidgetPng(form, "ListBox");
     other->SetFocus();
     Application().ProcessMessages();
     EXPECT_EQ(dots(), 0);

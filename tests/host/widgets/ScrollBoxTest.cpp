@@ -7,6 +7,7 @@
 #include "host/widgets/Panel.h"
 #include "host/widgets/StandardClasses.h"
 #include "host/widgets/Theme.h"
+#include "tests/host/widgets/WidgetTesting.h"
 #include "tests/support/FormRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,9 @@
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
-TColor Presented(TForm& form, int x, int y)
-{
-    const TBitmap& pixels = Headless().WindowOf(form)->Presented();
-    return static_cast<TColor>(PixelToColor(pixels.ScanLine(y)[x]));
-}
+TColor Presented(const TForm& form, int x, int y) { return test::PresentedPixel(form, x, y); }
 
 // A shown form with a 200 x 100 scroll box at (20, 20): a one-pixel
 // border, so the client area is (1, 1, 199, 99) without bars.
@@ -157,6 +154,7 @@ TEST_F(ScrollBoxFixture, ChildrenDrawAndTakePressesOnlyInsideTheClientArea)
     int presses = 0;
     child->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
     form.Repaint();
+    test::SaveWidgetPng(form, "ScrollBox");
     TRect client = box->ClientRect();
     ASSERT_EQ(client, Rect(1, 1, 182, 82));
     EXPECT_EQ(Presented(form, 20 + 50, 20 + 50), ColorToRGB(clRed));
