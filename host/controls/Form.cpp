@@ -516,7 +516,9 @@ TControl* TForm::FindTarget(int x, int y) const
     const TWinControl* container = this;
     TControl* target = const_cast<TForm*>(this);
     TPoint p { x, y };
-    while (container) {
+    // A point outside a control's ChildClipRect (on a scroll box's frame
+    // or bars) belongs to the control, not to a child scrolled under it.
+    while (container && PtInRect(container->ChildClipRect(), p)) {
         TControl* child = container->ControlAtPos(p);
         if (!child)
             break;
@@ -670,7 +672,7 @@ void TForm::HandlePointer(const TPointerEvent& event)
         if (gone())
             return;
         if (FDispatchTarget && event.Button == mbLeft && target->DragMode() == dmAutomatic && !FDragSource)
-            BeginDrag(target, false, DragThreshold);
+            target->BeginAutoDrag();
         FDispatchTarget = nullptr;
         return;
     }
@@ -931,6 +933,10 @@ void TForm::SetFocusedControl(TWinControl* control)
         return;
     control->Invalidate();
     control->Perform(CM_ENTER);
+    for (TWinControl* holder = control->Parent(); holder; holder = holder->Parent())
+        holder->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(control));
+    if (FActiveControl != control)
+        return;
     control->DoEnter();
 }
 
