@@ -18,6 +18,7 @@ namespace tarvo {
 class TCanvas;
 class TFont;
 class TForm;
+class TMenuBase;
 class TWinControl;
 template<typename T>
 class TPropertyList;
@@ -94,6 +95,9 @@ public:
     virtual void SetBounds(int left, int top, int width, int height);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+    // The area inside the control's border where aligned children go, in
+    // the control's coordinates; all of it unless a descendant keeps a
+    // border, a bevel or a bar for itself.
     virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
@@ -129,6 +133,10 @@ public:
     void SetCursor(TCursor value);
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign value);
+    // The menu that a right click on the control (or on a child without a
+    // menu of its own) opens at the pointer.
+    TMenuBase* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TMenuBase* value);
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle value) { FControlStyle = value; }
@@ -141,6 +149,10 @@ public:
     TCursor DragCursor() const { return FDragCursor; }
     void SetDragCursor(TCursor value) { FDragCursor = value; }
     void BeginDrag(bool immediate, int threshold = -1);
+    // A left press on a control with dmAutomatic calls this to start a
+    // drag that waits for the pointer to move. A control whose press was
+    // on a part that does not drag (a scroll bar) leaves it out.
+    virtual void BeginAutoDrag();
     // Ends this control's drag, dropping on the current target when drop
     // is true and the target accepts.
     void EndDrag(bool drop);
@@ -235,10 +247,14 @@ protected:
 
     // Size or position changed (after the fields are stored).
     virtual void BoundsChanged() { }
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TWinControl;
     void FontChanged(TObject* sender);
+    // The part of the control that its parents' client areas show, in form
+    // coordinates.
+    TRect VisibleFormRect() const;
 
     TWinControl* FParent { nullptr };
     int FLeft { 0 };
@@ -258,10 +274,14 @@ private:
     bool FParentShowHint { true };
     TCursor FCursor { crDefault };
     TAlign FAlign { alNone };
+    TMenuBase* FPopupMenu { nullptr };
     TDragMode FDragMode { dmManual };
     TCursor FDragCursor { crDrag };
     TControlStyle FControlStyle { csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks };
     std::unique_ptr<TCanvas> FCanvas;
+    // Set while the parent's paint has bound the canvas for Paint: Canvas()
+    // keeps that binding and its clip.
+    bool FPaintBound { false };
 };
 
 // A control without a window of its own: it draws on its parent's area.
@@ -292,6 +312,19 @@ public:
     bool ContainsControl(const TControl* control) const;
     void BringToFront(TControl* control);
     void SendToBack(TControl* control);
+
+    // Where the children show and take the pointer: all of the control,
+    // unless it keeps part of its area for itself (a scroll box its border
+    // and scroll bars, under which its children scroll). ClientRect, the
+    // area that aligned children share, may be smaller without clipping
+    // them.
+    virtual TRect ChildClipRect() const;
+
+    // A child moved, resized, showed or hid, changed its Align, or was
+    // placed on or taken off this control. The inherited version realigns
+    // when the child is aligned; a control that scrolls its children
+    // updates its range here.
+    virtual void ControlChanged(TControl* child);
 
     // Lays out the children that have an Align other than alNone: first
     // the alTop ones from the top down (in the order of their Top), then
@@ -338,10 +371,13 @@ public:
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
     // Paints this control and its children into the area (in this control's
-    // client coordinates) of the form's back buffer.
+    // coordinates) of the form's back buffer. The control's own Paint may
+    // draw anywhere on it (a frame, scroll bars); the children are clipped
+    // to its ChildClipRect.
     void PaintWindow(const TRect& area);
     // Paints the non-windowed children from first (or from first itself)
-    // onward that meet the area, each clipped to itself and the area.
+    // onward that meet the area, each clipped to itself, the area and this
+    // control's ChildClipRect.
     void PaintControls(const TRect& area, TControl* first);
 
 protected:
@@ -374,6 +410,22 @@ class IShortCutHandler {
 public:
     virtual ~IShortCutHandler() = default;
     virtual bool IsShortCut(uint16_t key, TShiftState shift) = 0;
+};
+
+// A menu as controls and forms use it; the menus themselves (TPopupMenu,
+// TMainMenu) are in host/widgets/Menus.h.
+class TMenuBase : public TComponent {
+public:
+    using TComponent::TComponent;
+    static void DescribeProperties(TPropertyList<TMenuBase>& p);
+
+    // Opens the menu at a screen point for a right click on control.
+    virtual void ContextPopup(TControl* control, int screenX, int screenY) = 0;
+    // Shows the menu as a bar across the top of form: places the control
+    // that draws the bar on the form and returns it; nil for a menu that
+    // shows no bar. DetachBar takes the bar off the form again.
+    virtual TControl* AttachBar(TForm* form) = 0;
+    virtual void DetachBar(TForm* form) = 0;
 };
 
 // The names of the standard cursors, for form files and the inspector.

@@ -61,7 +61,14 @@ TForm::TForm(TComponent* owner)
 
 TForm::~TForm()
 {
+    *FAlive = false;
     Destroying();
+    if (TMenuBase* menu = FMenu) {
+        FMenu = nullptr;
+        FMenuBar = nullptr;
+        menu->RemoveFreeNotification(this);
+        menu->DetachBar(this);
+    }
     for (TForm* form : std::vector<TForm*>(Application().Forms()))
         if (form->FPopupParent == this)
             form->FPopupParent = nullptr;
@@ -73,6 +80,51 @@ void TForm::SetParent(TWinControl* parent)
 {
     if (parent)
         throw EInvalidOperation("A form cannot be placed on another control");
+}
+
+TRect TForm::ClientRect() const
+{
+    int bar = FMenuBar && FMenuBar->Visible() ? std::min(FMenuBar->Height(), Height()) : 0;
+    return Rect(0, bar, Width(), Height());
+}
+
+void TForm::SetMenu(TMenuBase* menu)
+{
+    if (menu == FMenu)
+        return;
+    int clientHeight = ClientHeight();
+    TControl* bar = nullptr;
+    if (menu) {
+        bar = menu->AttachBar(this);
+        if (!bar)
+            throw EInvalidOperation((menu->Name().empty() ? menu->ClassName() : menu->Name()) + " shows no menu bar");
+    }
+    if (TMenuBase* old = FMenu) {
+        FMenu = nullptr;
+        FMenuBar = nullptr;
+        old->RemoveFreeNotification(this);
+        old->DetachBar(this);
+    }
+    if (menu) {
+        FMenu = menu;
+        FMenuBar = bar;
+        menu->FreeNotification(this);
+        bar->SetBounds(0, 0, Width(), bar->Height());
+    }
+    SetBounds(Left(), Top(), Width(), clientHeight + Height() - ClientHeight());
+    Realign();
+    Invalidate();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation)
+{
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == FMenu) {
+        FMenu = nullptr;
+        FMenuBar = nullptr;
+        Realign();
+        Invalidate();
+    }
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value)
@@ -242,7 +294,7 @@ void TForm::CMVisibleChanged(TMessage& message)
             FWindow->SetTransientFor(owner && owner->Visible() ? owner->FWindow.get() : nullptr);
         }
         ResizeBackBuffer();
-        InvalidateArea(ClientRect());
+        InvalidateArea(WindowRect());
         FocusFirst();
         PaintPending();
         FWindow->SetVisible(true);
@@ -274,7 +326,13 @@ void TForm::CMVisibleChanged(TMessage& message)
             TForm* next = Application().ModalForm();
             if (next == this || !next || !next->Visible())
                 next = Application().MainForm();
-            Application().SetActiveForm(next && next != this && next->Visible() ? next : nullptr);
+            if (next && next != this && next->Visible()) {
+                if (next->FWindow)
+                    next->FWindow->Activate();
+                Application().SetActiveForm(next);
+            } else {
+                Application().SetActiveForm(nullptr);
+            }
         }
         if (OnHide)
             OnHide(this);
@@ -319,6 +377,8 @@ void TForm::CMTextChanged(TMessage& message)
 
 void TForm::BoundsChanged()
 {
+    if (FMenuBar)
+        FMenuBar->SetBounds(0, 0, Width(), FMenuBar->Height());
     TCustomControl::BoundsChanged();
     ResizeBackBuffer();
     if (FWindow)
@@ -338,7 +398,7 @@ void TForm::ResizeBackBuffer()
     if (FBackBuffer->Width() == Width() && FBackBuffer->Height() == Height())
         return;
     FBackBuffer->SetSize(Width(), Height());
-    InvalidateArea(ClientRect());
+    InvalidateArea(WindowRect());
 }
 
 void TForm::SetWindowRgn(const TRegion* region)
@@ -353,14 +413,14 @@ void TForm::SetWindowRgn(const TRegion* region)
 
 bool TForm::InsideRegion(int x, int y) const
 {
-    if (!PtInRect(ClientRect(), Point(x, y)))
+    if (!PtInRect(WindowRect(), Point(x, y)))
         return false;
     return !FWindowRegion || FWindowRegion->PtInRegion(x, y);
 }
 
 void TForm::InvalidateArea(const TRect& area)
 {
-    TRect clipped = IntersectRect(area, ClientRect());
+    TRect clipped = IntersectRect(area, WindowRect());
     if (!clipped.IsEmpty())
         FInvalid->Combine(TRegion(clipped), RGN_OR);
 }
@@ -387,7 +447,7 @@ void TForm::PaintPending()
 void TForm::PresentArea(const TRect& area)
 {
     if (FWindow && Visible())
-        FWindow->Present(IntersectRect(area, ClientRect()));
+        FWindow->Present(IntersectRect(area, WindowRect()));
 }
 
 void TForm::Paint()
@@ -456,7 +516,9 @@ TControl* TForm::FindTarget(int x, int y) const
     const TWinControl* container = this;
     TControl* target = const_cast<TForm*>(this);
     TPoint p { x, y };
-    while (container) {
+    // A point outside a control's ChildClipRect (on a scroll box's frame
+    // or bars) belongs to the control, not to a child scrolled under it.
+    while (container && PtInRect(container->ChildClipRect(), p)) {
         TControl* child = container->ControlAtPos(p);
         if (!child)
             break;
@@ -509,6 +571,10 @@ void TForm::HandlePointer(const TPointerEvent& event)
         return;
     }
     FPointerPos = Point(event.X, event.Y);
+    // Handlers may delete this form (a dialog closed and freed by its own
+    // button): after each one, nothing of it is touched once it is gone.
+    std::shared_ptr<const bool> alive = FAlive;
+    auto gone = [&alive] { return !*alive; };
     auto buttonBit = [](TMouseButton b) { return 1 << static_cast<int>(b); };
     auto local = [](TControl* c, int x, int y) {
         TPoint origin = c->FormOrigin();
@@ -532,9 +598,12 @@ void TForm::HandlePointer(const TPointerEvent& event)
     case TPointerEvent::Wheel: {
         for (TControl* c = FindTarget(event.X, event.Y); c; c = c->Parent()) {
             TPoint p = local(c, event.X, event.Y);
-            if (c->MouseWheel(shift, event.WheelDelta, p))
+            FDispatchTarget = c;
+            if (c->MouseWheel(shift, event.WheelDelta, p) || gone() || !FDispatchTarget)
                 break;
         }
+        if (!gone())
+            FDispatchTarget = nullptr;
         return;
     }
 
@@ -549,6 +618,8 @@ void TForm::HandlePointer(const TPointerEvent& event)
             }
         }
         UpdateHover(FindTarget(event.X, event.Y));
+        if (gone())
+            return;
         TControl* target = FCaptureControl ? FCaptureControl : FHoverControl;
         if (!target)
             return;
@@ -560,11 +631,13 @@ void TForm::HandlePointer(const TPointerEvent& event)
     case TPointerEvent::Press: {
         // A press outside a popup closes it; a press on a form closes the
         // popups that are not its own.
-        if (IsPopup() && !PtInRect(ClientRect(), Point(event.X, event.Y))) {
+        if (IsPopup() && !PtInRect(WindowRect(), Point(event.X, event.Y))) {
             Close();
             return;
         }
         Application().ClosePopups(this);
+        if (gone())
+            return;
         if (FDragSource) {
             EndDrag(false);
             return;
@@ -573,8 +646,10 @@ void TForm::HandlePointer(const TPointerEvent& event)
         if (!FCaptureControl && !target)
             return;
         FButtonsDown |= buttonBit(event.Button);
-        UpdateHover(FindTarget(event.X, event.Y));
         FDispatchTarget = target;
+        UpdateHover(FindTarget(event.X, event.Y));
+        if (gone() || !FDispatchTarget)
+            return;
         TPoint p = local(target, event.X, event.Y);
         TShiftState s = withButtons();
         if (event.Button == mbLeft) {
@@ -589,13 +664,15 @@ void TForm::HandlePointer(const TPointerEvent& event)
             if (isDouble) {
                 s.Include(ssDouble);
                 target->DblClick();
-                if (!FDispatchTarget)
+                if (gone() || !FDispatchTarget)
                     return;
             }
         }
         target->MouseDown(event.Button, s, p.X, p.Y);
+        if (gone())
+            return;
         if (FDispatchTarget && event.Button == mbLeft && target->DragMode() == dmAutomatic && !FDragSource)
-            BeginDrag(target, false, DragThreshold);
+            target->BeginAutoDrag();
         FDispatchTarget = nullptr;
         return;
     }
@@ -607,7 +684,11 @@ void TForm::HandlePointer(const TPointerEvent& event)
                 FButtonsDown &= ~buttonBit(event.Button);
                 FPressedControl = nullptr;
                 DragMoveTo(event.X, event.Y);
+                if (gone())
+                    return;
                 EndDrag(true);
+                if (gone())
+                    return;
                 if (FCaptureControl)
                     SetCaptureControl(nullptr);
                 UpdateHover(FindTarget(event.X, event.Y));
@@ -628,16 +709,28 @@ void TForm::HandlePointer(const TPointerEvent& event)
                 return;
             FDispatchTarget = target;
             TPoint p = local(target, event.X, event.Y);
-            if (pressed == target && PtInRect(target->ClientRect(), p)) {
+            if (pressed == target && PtInRect(Rect(0, 0, target->Width(), target->Height()), p)) {
                 target->Click();
-                if (!FDispatchTarget)
+                if (gone() || !FDispatchTarget)
                     return;
             }
             target->MouseUp(event.Button, s, p.X, p.Y);
+            if (gone())
+                return;
             FDispatchTarget = nullptr;
         } else if (target) {
+            FDispatchTarget = target;
             TPoint p = local(target, event.X, event.Y);
             target->MouseUp(event.Button, s, p.X, p.Y);
+            if (gone())
+                return;
+            // A right click opens the popup menu of the control under the
+            // pointer (or of the nearest parent that has one).
+            if (FDispatchTarget && event.Button == mbRight && target == FindTarget(event.X, event.Y))
+                OpenPopupMenu(target, Left() + event.X, Top() + event.Y);
+            if (gone())
+                return;
+            FDispatchTarget = nullptr;
         }
         UpdateHover(FindTarget(event.X, event.Y));
         return;
@@ -651,20 +744,28 @@ void TForm::HandleKey(const TKeyStroke& stroke)
 {
     if (!Visible() || !AcceptsUserInput())
         return;
+    if (TForm* popup = KeyPopup()) {
+        popup->HandleKey(stroke);
+        return;
+    }
     uint16_t key = stroke.Key;
     TShiftState shift = stroke.Shift;
     TWinControl* target = FActiveControl ? FActiveControl : this;
+    // Handlers may delete this form or the target; nothing of either is
+    // touched once it is gone.
+    std::shared_ptr<const bool> alive = FAlive;
+    auto lost = [&] { return !*alive || (target != FActiveControl && target != this); };
 
     if (stroke.Kind == TKeyStroke::Up) {
         FDiscardText = false;
         if (FKeyPreview && target != this && OnKeyUp) {
             OnKeyUp(this, key, shift);
-            if (key == 0)
+            if (key == 0 || lost())
                 return;
         }
         if (target->OnKeyUp) {
             target->OnKeyUp(target, key, shift);
-            if (key == 0)
+            if (key == 0 || lost())
                 return;
         }
         target->KeyUp(key, shift);
@@ -678,25 +779,25 @@ void TForm::HandleKey(const TKeyStroke& stroke)
     }
     if (FKeyPreview && target != this && OnKeyDown) {
         OnKeyDown(this, key, shift);
-        if (key == 0)
+        if (key == 0 || !*alive)
             return;
     }
-    if (target->OnKeyDown) {
+    if (target->OnKeyDown && !lost()) {
         target->OnKeyDown(target, key, shift);
-        if (key == 0)
+        if (key == 0 || !*alive)
             return;
     }
     // A handler may have moved the focus or closed the form.
     if (!Visible())
         return;
-    if (target != FActiveControl && target != this) {
+    if (lost()) {
         FDiscardText = false;
         return;
     }
     if (!target->WantsKey(key, shift) && DialogKey(key, shift))
         return;
     target->KeyDown(key, shift);
-    if (key == 0)
+    if (key == 0 || !*alive)
         return;
     FDiscardText = false;
     // These keys type the control characters a key filter expects to see.
@@ -707,7 +808,8 @@ void TForm::HandleKey(const TKeyStroke& stroke)
     case VK_ESCAPE:
         if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
             DispatchKeyPress(static_cast<char32_t>(key));
-        FDiscardText = true;
+        if (*alive)
+            FDiscardText = true;
         break;
     default:
         break;
@@ -716,28 +818,52 @@ void TForm::HandleKey(const TKeyStroke& stroke)
 
 void TForm::HandleText(char32_t codePoint)
 {
-    if (!Visible() || !AcceptsUserInput() || FDiscardText)
+    if (!Visible() || !AcceptsUserInput())
+        return;
+    if (TForm* popup = KeyPopup()) {
+        popup->HandleText(codePoint);
+        return;
+    }
+    if (FDiscardText)
         return;
     if (codePoint < 0x20 || codePoint == 0x7F)
         return;
     DispatchKeyPress(codePoint);
 }
 
+TForm* TForm::KeyPopup() const
+{
+    for (TForm* form : Application().Forms())
+        if (form->FPopupParent == this && form->FPopupTakesKeys && form->Visible())
+            return form;
+    return nullptr;
+}
+
+void TForm::OpenPopupMenu(TControl* control, int screenX, int screenY)
+{
+    for (TControl* c = control; c; c = c->Parent())
+        if (TMenuBase* menu = c->PopupMenu()) {
+            menu->ContextPopup(c, screenX, screenY);
+            return;
+        }
+}
+
 void TForm::DispatchKeyPress(char32_t key)
 {
     TWinControl* target = FActiveControl ? FActiveControl : this;
+    std::shared_ptr<const bool> alive = FAlive;
+    auto lost = [&] { return !*alive || (target != FActiveControl && target != this); };
     if (FKeyPreview && target != this && OnKeyPress) {
         OnKeyPress(this, key);
-        if (key == 0)
+        if (key == 0 || lost())
             return;
     }
     if (target->OnKeyPress) {
         target->OnKeyPress(target, key);
-        if (key == 0)
+        if (key == 0 || lost())
             return;
     }
-    if (target == FActiveControl || target == this)
-        target->KeyPress(key);
+    target->KeyPress(key);
 }
 
 bool TForm::DialogKey(uint16_t key, TShiftState shift)
@@ -748,6 +874,14 @@ bool TForm::DialogKey(uint16_t key, TShiftState shift)
             if (auto* handler = dynamic_cast<IShortCutHandler*>(Components(i)))
                 if (handler->IsShortCut(key, shift))
                     return true;
+    // The context-menu key (or Shift+F10) opens the focused control's popup
+    // menu at its top-left corner.
+    if ((key == VK_APPS && shift.Bits() == 0) || (key == VK_F1 + 9 && shift == TShiftState { ssShift })) {
+        TControl* control = FActiveControl ? static_cast<TControl*>(FActiveControl) : this;
+        TPoint p = control->FormOrigin();
+        OpenPopupMenu(control, Left() + p.X, Top() + p.Y);
+        return true;
+    }
     switch (key) {
     case VK_TAB:
         if (shift.Contains(ssAlt) || shift.Contains(ssCtrl))
@@ -799,6 +933,10 @@ void TForm::SetFocusedControl(TWinControl* control)
         return;
     control->Invalidate();
     control->Perform(CM_ENTER);
+    for (TWinControl* holder = control->Parent(); holder; holder = holder->Parent())
+        holder->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(control));
+    if (FActiveControl != control)
+        return;
     control->DoEnter();
 }
 
