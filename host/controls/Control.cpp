@@ -525,6 +525,8 @@ TWinControl::~TWinControl()
         child->FParent = nullptr;
     FControls.clear();
     FTabList.clear();
+    // What remains of the object is a TControl, as a cast would see it.
+    FWindowed = false;
 }
 
 TControl* TWinControl::Controls(int index) const
