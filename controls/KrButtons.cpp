@@ -34,7 +34,8 @@ TKrCustomButton::TKrCustomButton(TComponent* owner, int imageCount)
     FClipRect->OnChange = [this](TObject* sender) { ClipRectChanged(sender); };
 }
 
-TKrCustomButton::~TKrCustomButton() = default;
+// The paint buffer must not wait on the glyph once the glyph is gone.
+TKrCustomButton::~TKrCustomButton() { CompletePaintBuffer(); }
 
 void TKrCustomButton::DescribeProperties(TPropertyList<TKrCustomButton>& p) { p.Inherit<TKrSkinGraphicControl>(); }
 

@@ -593,10 +593,13 @@ void TKrSkinGraphicControl::PaintMaskedImage(TBitmap& source, const TRect& sourc
 
 // The one-pass form of PaintMaskedImage; false, before anything is drawn,
 // where it cannot give the same result. Each row of the glyph is the source
-// row; each row of the paint buffer is the source row keyed over the
-// background row (the paint buffer is the background when the keyed copy
-// begins); the part of it inside the control canvas's clip goes to the
-// form's back buffer, as Draw would put it there.
+// row. The paint buffer would be the background with the source row keyed
+// over it (BrushCopy onto the copy of the background); the part of that row
+// inside the control canvas's clip goes straight to the form's back buffer,
+// as Draw of the paint buffer would put it there, and the paint buffer
+// itself waits until it is looked at (CompletePaintBuffer). Only a keyed
+// copy with a clear brush, the one every masked control makes, waits; the
+// others write the paint buffer at once.
 bool TKrSkinGraphicControl::ComposeMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph)
 {
     const int32_t w = Width(), h = Height();

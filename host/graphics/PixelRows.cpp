@@ -1,9 +1,12 @@
 #include "host/graphics/PixelRows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+// SSE2 is the baseline of x86-64; the other versions are compiled with
+// target attributes and chosen only where the processor reports them.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #    include <immintrin.h>
 #    define TARVO_PIXELS_X86 1
 #endif
@@ -119,7 +122,7 @@ void KeyedOverCopyPortable(uint32_t* copy, uint32_t* out, const uint32_t* under,
     KeyedOverCopyTail(copy, out, under, src, count, key);
 }
 
-void CopyPortable(uint32_t* out, const uint32_t* src, size_t count) { std::memcpy(out, src, count * sizeof(uint32_t)); }
+void CopyPortable(uint32_t* out, const uint32_t* src, size_t count) { std::copy_n(src, count, out); }
 
 void KeyedFillPortable(uint32_t* out, const uint32_t* src, size_t count, uint32_t key, uint32_t fill)
 {

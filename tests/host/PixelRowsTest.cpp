@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,7 +67,7 @@ TEST_P(PixelRowsTest, EveryVersionGivesThePortableResult)
             Compare<uint32_t>("KeyedOver", count, offset,
                 [&](const TPixelRowOps& ops, uint32_t* out) { ops.KeyedOver(out, u, s, count, Key); });
             Compare<uint32_t>("KeyedOver in place", count, offset, [&](const TPixelRowOps& ops, uint32_t* out) {
-                std::memcpy(out, u, count * 4);
+                std::copy(u, u + count, out);
                 ops.KeyedOver(out, out, s, count, Key);
             });
             Compare<uint32_t>("KeyedOverCopy", count, offset, [&](const TPixelRowOps& ops, uint32_t* out) {
