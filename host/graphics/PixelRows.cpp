@@ -154,8 +154,8 @@ void Lookup8Portable(const uint8_t* src, uint32_t* out, size_t count, const uint
         out[i] = table[src[i]];
 }
 
-constexpr TPixelRowOps PortableOps { KeyedOverPortable, KeyedOverCopyPortable, KeyedFillPortable, CopyPortable, GatherPortable, Unpack24Portable,
-    Pack24Portable, Unpack32Portable, Lookup8Portable };
+constexpr TPixelRowOps PortableOps { KeyedOverPortable, KeyedOverCopyPortable, KeyedFillPortable, CopyPortable,
+    GatherPortable, Unpack24Portable, Pack24Portable, Unpack32Portable, Lookup8Portable };
 
 #ifdef TARVO_PIXELS_X86
 
@@ -217,8 +217,8 @@ void Unpack32Sse2(const uint8_t* src, uint32_t* out, size_t count)
     Unpack32Tail(src + 4 * i, out + i, count - i);
 }
 
-constexpr TPixelRowOps Sse2Ops { KeyedOverSse2, KeyedOverCopySse2, KeyedFillSse2, CopyPortable, GatherPortable, Unpack24Portable, Pack24Portable,
-    Unpack32Sse2, Lookup8Portable };
+constexpr TPixelRowOps Sse2Ops { KeyedOverSse2, KeyedOverCopySse2, KeyedFillSse2, CopyPortable, GatherPortable,
+    Unpack24Portable, Pack24Portable, Unpack32Sse2, Lookup8Portable };
 
 // SSSE3: the byte shuffle turns 3-byte pixels into words and back.
 
@@ -261,38 +261,60 @@ TARVO_PIXELS_SSSE3 void Pack24Ssse3(const uint32_t* src, uint8_t* out, size_t co
     Pack24Tail(src + x, out, count - x);
 }
 
-constexpr TPixelRowOps Ssse3Ops { KeyedOverSse2, KeyedOverCopySse2, KeyedFillSse2, CopyPortable, GatherPortable, Unpack24Ssse3, Pack24Ssse3,
-    Unpack32Sse2, Lookup8Portable };
+constexpr TPixelRowOps Ssse3Ops { KeyedOverSse2, KeyedOverCopySse2, KeyedFillSse2, CopyPortable, GatherPortable,
+    Unpack24Ssse3, Pack24Ssse3, Unpack32Sse2, Lookup8Portable };
 
 // AVX2: eight pixels at a time.
 
 #    define TARVO_PIXELS_AVX2 __attribute__((target("avx2")))
 
+// The keyed operations give each pixel a value that depends only on its own
+// words, and where they write out over under they leave a pixel as doing it
+// again would. So a row that does not end on a whole vector ends with one
+// more vector over its last eight pixels, some of them done twice, rather
+// than with a scalar tail; only rows shorter than a vector go pixel by pixel.
+TARVO_PIXELS_AVX2 inline __m256i KeyedAvx2(__m256i s, __m256i alt, __m256i key)
+{
+    return _mm256_blendv_epi8(s, alt, _mm256_cmpeq_epi32(s, key));
+}
+
 TARVO_PIXELS_AVX2 void KeyedOverAvx2(uint32_t* out, const uint32_t* under, const uint32_t* src, size_t count,
     uint32_t key)
 {
+    if (count < 8) {
+        KeyedOverTail(out, under, src, count, key);
+        return;
+    }
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
+    // last window over its final eight pixels.
+    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(s, u, _mm256_cmpeq_epi32(s, k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), KeyedAvx2(s, u, k));
+        if (i + 8 >= count)
+            break;
     }
-    KeyedOverTail(out + i, under + i, src + i, count - i, key);
 }
 
 TARVO_PIXELS_AVX2 void KeyedOverCopyAvx2(uint32_t* copy, uint32_t* out, const uint32_t* under, const uint32_t* src,
     size_t count, uint32_t key)
 {
+    if (count < 8) {
+        KeyedOverCopyTail(copy, out, under, src, count, key);
+        return;
+    }
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
+    // last window over its final eight pixels.
+    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + i), s);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(s, u, _mm256_cmpeq_epi32(s, k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), KeyedAvx2(s, u, k));
+        if (i + 8 >= count)
+            break;
     }
-    KeyedOverCopyTail(copy + i, out + i, under + i, src + i, count - i, key);
 }
 
 // Rows of a few hundred bytes copy faster in a plain loop than through
@@ -303,24 +325,37 @@ TARVO_PIXELS_AVX2 void CopyAvx2(uint32_t* out, const uint32_t* src, size_t count
         std::memcpy(out, src, count * sizeof(uint32_t));
         return;
     }
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
-    for (; i < count; ++i)
-        out[i] = src[i];
+    if (count < 8) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = src[i];
+        return;
+    }
+    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
+    // last window over its final eight pixels.
+    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+        if (i + 8 >= count)
+            break;
+    }
 }
 
 TARVO_PIXELS_AVX2 void KeyedFillAvx2(uint32_t* out, const uint32_t* src, size_t count, uint32_t key, uint32_t fill)
 {
+    if (count < 8) {
+        KeyedFillTail(out, src, count, key, fill);
+        return;
+    }
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
     const __m256i f = _mm256_set1_epi32(static_cast<int>(fill));
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
+    // last window over its final eight pixels.
+    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(s, f, _mm256_cmpeq_epi32(s, k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), KeyedAvx2(s, f, k));
+        if (i + 8 >= count)
+            break;
     }
-    KeyedFillTail(out + i, src + i, count - i, key, fill);
 }
 
 TARVO_PIXELS_AVX2 void GatherAvx2(uint32_t* out, const uint32_t* src, const int32_t* map, size_t count)
@@ -372,8 +407,8 @@ TARVO_PIXELS_AVX2 void Unpack32Avx2(const uint8_t* src, uint32_t* out, size_t co
     Unpack32Tail(src + 4 * i, out + i, count - i);
 }
 
-constexpr TPixelRowOps Avx2Ops { KeyedOverAvx2, KeyedOverCopyAvx2, KeyedFillAvx2, CopyAvx2, GatherAvx2, Unpack24Avx2, Pack24Avx2, Unpack32Avx2,
-    Lookup8Portable };
+constexpr TPixelRowOps Avx2Ops { KeyedOverAvx2, KeyedOverCopyAvx2, KeyedFillAvx2, CopyAvx2, GatherAvx2, Unpack24Avx2,
+    Pack24Avx2, Unpack32Avx2, Lookup8Portable };
 
 struct TCpu {
     bool Ssse3 { false };
