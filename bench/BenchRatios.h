@@ -3,7 +3,8 @@
 // Runs the registered benchmarks and prints, after the usual table, the
 // ratio of each benchmark's time to its reference's, measured in the same
 // run. Times are CPU times, which the other work of a shared machine
-// disturbs less than wall-clock times.
+// disturbs less than wall-clock times, except for benchmarks that time
+// themselves (UseManualTime), whose own times are taken.
 //
 // With --benchmark_repetitions=N (best with
 // --benchmark_enable_random_interleaving=true, so that a slow spell of the
@@ -35,7 +36,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                Times[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
+                Times[run.benchmark_name()].push_back(
+                    run.run_name.time_type == "manual_time" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime());
     }
     std::map<std::string, std::vector<double>> Times;
 };
@@ -45,7 +47,7 @@ inline int RunWithRatios(int argc, char** argv, const std::string& title, std::i
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%s (CPU time):\n", title.c_str());
+    std::printf("\n%s (CPU time unless timed by hand):\n", title.c_str());
     for (const TRatio& r : ratios) {
         const std::vector<double>& times = reporter.Times[r.Name];
         const std::vector<double>& references = reporter.Times[r.Reference];
