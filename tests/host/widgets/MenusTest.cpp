@@ -269,6 +269,12 @@ TEST_F(MenuFixture, ShortCutsRunItemsThroughTheForm)
     button->SetFocus();
     int buttonKeys = 0;
     button->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++buttonKeys; };
+    // A popup menu that belongs to no control holding the focus takes no
+    // keys; the form's own popup menu takes them wherever the focus is.
+    Press('S', { ssCtrl });
+    EXPECT_TRUE(ran.empty());
+    form.SetPopupMenu(menu);
+    buttonKeys = 0;
     Press('S', { ssCtrl });
     Press('1', { ssCtrl });          // in a submenu
     Press('O', { ssCtrl });          // disabled
@@ -306,6 +312,7 @@ TEST_F(MenuFixture, CheckedRadioItemsOfAGroupExcludeEachOther)
     EXPECT_TRUE(small->Checked());
     EXPECT_FALSE(large->Checked());
     save->SetAutoCheck(true);
+    form.SetPopupMenu(menu);
     Press('S', { ssCtrl });
     EXPECT_TRUE(save->Checked());
     Press('S', { ssCtrl });
