@@ -4,12 +4,7 @@
 #include "apps/krskin/CommandLine.h"
 #include "apps/krskin/Commands.h"
 #include "apps/krskin/Render.h"
-#include "controls/KrButtons.h"
-#include "controls/KrHotSpot.h"
-#include "controls/KrImageText.h"
-#include "controls/KrLed.h"
-#include "controls/KrProgressBar.h"
-#include "controls/KrSlider.h"
+#include "apps/krskin/Stopwatch.h"
 #include "host/backend/x11/X11Backend.h"
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
@@ -47,54 +42,6 @@ void RunWindow(TForm& form)
     Application().Run();
 }
 
-template<typename T>
-T* Find(TForm& form, const char* name)
-{
-    auto* component = dynamic_cast<T*>(form.FindComponent(name));
-    if (!component)
-        throw Exception(std::string("The demo form lacks its component ") + name);
-    return component;
-}
-
-// What the stopwatch's controls do: the play button runs it (the LED
-// shows it), reset clears the clock, the slider drives the bar, the title
-// switches between the two skins and the close button ends the demo.
-class TStopwatch {
-public:
-    TStopwatch(TForm& form, std::string demoDir)
-        : FForm(form)
-        , FDemoDir(std::move(demoDir))
-        , FSkin(Find<TKrSkin>(form, "Skin"))
-    {
-        auto* play = Find<TKrButton>(form, "PlayButton");
-        auto* led = Find<TKrLed>(form, "RunLed");
-        auto* clock = Find<TKrImageText>(form, "Clock");
-        auto* progress = Find<TKrProgressBar>(form, "Progress");
-        auto* slider = Find<TKrSlider>(form, "SpeedSlider");
-        led->SetActive(play->Down());
-        play->OnClick = [=](TObject*) { led->SetActive(play->Down()); };
-        Find<TKrButton>(form, "ResetButton")->OnClick = [=](TObject*) {
-            clock->SetText("00:00.0");
-            progress->SetPosition(progress->MinValue());
-        };
-        slider->OnChange = [=](TObject*) { progress->SetPosition(slider->Position()); };
-        Find<TKrHotSpot>(form, "TitleSpot")->OnClick = [this](TObject*) { SwitchSkin(); };
-        Find<TKrButton>(form, "CloseButton")->OnClick = [this](TObject*) { FForm.Close(); };
-    }
-
-private:
-    void SwitchSkin()
-    {
-        FEmber = !FEmber;
-        FSkin->ReadSkin(IncludeTrailingPathDelimiter(FDemoDir) + (FEmber ? "ember.ini" : "aurora.ini"));
-    }
-
-    TForm& FForm;
-    std::string FDemoDir;
-    TKrSkin* FSkin;
-    bool FEmber { false };
-};
-
 std::string DemoDir()
 {
     if (const char* dir = std::getenv("TARVO_DEMO_DIR"))
@@ -116,7 +63,8 @@ int DemoCommand(const std::vector<std::string>& args)
         UseDisplay();
     std::unique_ptr<TForm> form = LoadForm(IncludeTrailingPathDelimiter(demoDir) + "stopwatch.form");
     if (line.Has("--skin"))
-        Find<TKrSkin>(*form, "Skin")->ReadSkin(line.Option("--skin"));
+        if (TKrSkin* skin = FindSkin(*form))
+            skin->ReadSkin(line.Option("--skin"));
     RenderFormToPng(*form, output);
     WriteOutput(output + "\n");
     if (!window) {
@@ -124,7 +72,8 @@ int DemoCommand(const std::vector<std::string>& args)
         return 0;
     }
     TStopwatch stopwatch(*form, demoDir);
-    WriteOutput("Drag the stopwatch by its face; click its title to switch skins, the cross to close it.\n");
+    WriteOutput("Drag the stopwatch by its face; the play button starts and stops it; click its title to switch\n"
+                "skins, the cross to close it.\n");
     RunWindow(*form);
     return 0;
 }

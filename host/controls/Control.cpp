@@ -702,10 +702,6 @@ void TWinControl::WndProc(TMessage& message)
         return;
     }
     TControl::WndProc(message);
-    // A control that is hidden or disabled gives the focus on.
-    if (message.Msg == CM_VISIBLECHANGED || message.Msg == CM_ENABLEDCHANGED)
-        if (TForm* form = GetParentForm(); form && form != this && form->ActiveControl() && !CanFocus())
-            form->FocusLost(this);
 }
 
 void TWinControl::SetTabStop(bool value) { FTabStop = value; }

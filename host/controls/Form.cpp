@@ -437,7 +437,7 @@ void TForm::ForgetControl(TControl* control)
     if (within(FDispatchTarget))
         FDispatchTarget = nullptr;
     if (within(FActiveControl))
-        FActiveControl = nullptr;
+        FocusLost(control);
     if (within(FDragSource)) {
         FDragSource = nullptr;
         FDragActive = false;
@@ -653,8 +653,6 @@ void TForm::HandleKey(const TKeyStroke& stroke)
         return;
     uint16_t key = stroke.Key;
     TShiftState shift = stroke.Shift;
-    if (FActiveControl && !FActiveControl->CanFocus())
-        FocusLost(FActiveControl);
     TWinControl* target = FActiveControl ? FActiveControl : this;
 
     if (stroke.Kind == TKeyStroke::Up) {
@@ -817,16 +815,29 @@ void TForm::FocusFirst()
         SetFocusedControl(first);
 }
 
-void TForm::FocusLost(TWinControl* control)
+void TForm::FocusLost(TControl* control)
 {
-    if (!FActiveControl || !control->ContainsControl(FActiveControl))
-        return;
     TWinControl* old = FActiveControl;
-    TWinControl* next = FindNextControl(old, true, true);
     FActiveControl = nullptr;
     old->Invalidate();
-    if (next && next != old && next->CanFocus() && Visible())
-        SetFocusedControl(next);
+    if (ComponentState().Contains(csDestroying) || !Visible())
+        return;
+    // The focus moves on to the next control in tab order that is not
+    // inside the one going away (which may be half destroyed: nothing of it
+    // is called).
+    auto* container = dynamic_cast<TWinControl*>(control);
+    auto inside = [&](TWinControl* c) { return c == control || (container && container->ContainsControl(c)); };
+    std::vector<TWinControl*> order;
+    CollectTabOrder(this, order);
+    auto at = std::find(order.begin(), order.end(), old);
+    size_t start = at == order.end() ? 0 : static_cast<size_t>(at - order.begin());
+    for (size_t step = 1; step <= order.size(); ++step) {
+        TWinControl* next = order[(start + step) % order.size()];
+        if (!inside(next) && next->CanFocus() && next->TabStop()) {
+            SetFocusedControl(next);
+            return;
+        }
+    }
 }
 
 TWinControl* TForm::FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const

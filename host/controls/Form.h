@@ -183,13 +183,13 @@ protected:
     void SetParent(TWinControl* parent) override;
 
 private:
-    friend class TWinControl;
     void EnsureWindow();
     void PlaceOnShow();
     void FocusFirst();
     void SetFocusedControl(TWinControl* control);
-    // The focused control (or one holding it) can no longer take the focus.
-    void FocusLost(TWinControl* control);
+    // The focused control, or one holding it, can no longer take the focus
+    // (hidden, disabled or leaving the form).
+    void FocusLost(TControl* control);
     bool DialogKey(uint16_t key, TShiftState shift);
     void DispatchKeyPress(char32_t key);
     void StartDrag();
