@@ -109,11 +109,17 @@ TPickDecision DecidePick(std::string_view typed, const std::string& currentFolde
     case fkFile:
         break;
     }
-    std::string path = AddDefaultExt(input.Path, rules.DefaultExt);
-    if (!rules.Saving && path != input.Path && !FileExists(path) && FileExists(input.Path))
-        path = input.Path;
+    return DecideFile(input.Path, rules);
+}
+
+TPickDecision DecideFile(const std::string& fileName, const TPickRules& rules)
+{
+    TPickDecision decision;
+    std::string path = AddDefaultExt(fileName, rules.DefaultExt);
+    if (!rules.Saving && path != fileName && !FileExists(path) && FileExists(fileName))
+        path = fileName;
     std::string name = ExtractFileName(path);
-    std::string folder = NormalizeFolder(ExtractFilePath(path), currentFolder);
+    std::string folder = NormalizeFolder(ExtractFilePath(path), "/");
     decision.Path = path;
     if (rules.PathMustExist && !DirectoryExists(folder)) {
         decision.Action = paRefuse;

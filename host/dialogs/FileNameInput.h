@@ -73,5 +73,8 @@ struct TPickDecision {
 // ofPathMustExist a missing folder, and a save dialog with
 // ofOverwritePrompt asks before accepting a file that exists.
 TPickDecision DecidePick(std::string_view typed, const std::string& currentFolder, const TPickRules& rules);
+// The same for a file given by its full path (picked from a list, so
+// never taken for a folder or a pattern).
+TPickDecision DecideFile(const std::string& fileName, const TPickRules& rules);
 
 } // namespace tarvo

@@ -28,7 +28,8 @@ std::string FolderErrorMessage(const std::string& folder, const std::string& rea
     return "Cannot read the folder \"" + folder + "\": " + reason + ".";
 }
 
-TFolderListing TFolderListing::Read(const std::string& folder, const std::vector<std::string>& patterns)
+TFolderListing TFolderListing::Read(
+    const std::string& folder, const std::vector<std::string>& patterns, THiddenFiles hidden)
 {
     TFolderListing listing;
     listing.FFolder = folder;
@@ -36,7 +37,7 @@ TFolderListing TFolderListing::Read(const std::string& folder, const std::vector
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.empty() || name.front() == '.')
+        if (name.empty() || (name.front() == '.' && hidden == hfHide))
             continue;
         // The status follows links; an entry that cannot be examined (a
         // broken link, one removed meanwhile) is left out.

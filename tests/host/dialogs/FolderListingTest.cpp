@@ -54,6 +54,13 @@ TEST_F(FolderListingTest, ListsFoldersThenMatchingFilesSortedIgnoringCase)
     }
 }
 
+TEST_F(FolderListingTest, HiddenEntriesAreListedWhenAskedFor)
+{
+    TFolderListing listing = TFolderListing::Read(dir.Path(), { "*.txt" }, hfShow);
+    EXPECT_EQ(listing.Folders(), (Names { ".hidden", "alpha", "link-to-folder", "Sub", "zeta" }));
+    EXPECT_EQ(listing.Files(), (Names { ".secret.txt", "A.TXT", "alpha.txt", "b.txt", "Zed.txt", "zed.txt" }));
+}
+
 TEST_F(FolderListingTest, AFolderThatCannotBeReadGivesAnEmptyListingAndAMessage)
 {
     struct Case {
