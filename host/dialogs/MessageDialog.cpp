@@ -2,6 +2,7 @@
 
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
+#include "host/dialogs/DialogPosition.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Font.h"
@@ -454,19 +455,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType t
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpCtx*/)
 {
     std::unique_ptr<TForm> form = CreateMessageDialog(msg, type, buttons);
-    // Over the form the user works in, kept on the screen; else in the
-    // middle of the screen.
-    TForm* active = Application().ActiveForm();
-    if (active && active->Visible() && !active->IsPopup()) {
-        TRect work = Application().Backend().WorkArea();
-        TRect over = active->BoundsRect();
-        int left = over.Left + (over.Width() - form->Width()) / 2;
-        int top = over.Top + (over.Height() - form->Height()) / 2;
-        left = std::max(work.Left, std::min(left, work.Right - form->Width()));
-        top = std::max(work.Top, std::min(top, work.Bottom - form->Height()));
-        form->SetPosition(poDesigned);
-        form->SetBounds(left, top, form->Width(), form->Height());
-    }
+    PlaceDialog(*form);
     return form->ShowModal();
 }
 
