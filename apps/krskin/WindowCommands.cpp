@@ -24,14 +24,16 @@ std::string DisplayName()
     return display ? display : "";
 }
 
-// Installs the X11 backend; raises when no display can be reached.
+// Installs the X11 backend; raises when no display can be reached, also
+// when the display answered a first check but the connection then fails.
 void UseDisplay()
 {
     std::string display = DisplayName();
-    if (!X11DisplayReachable(display))
+    std::unique_ptr<TBackend> backend = X11DisplayReachable(display) ? CreateX11Backend(display) : nullptr;
+    if (!backend)
         throw Exception("No X display is reachable" + (display.empty() ? std::string(" (DISPLAY is not set)")
                                                                         : " at \"" + display + "\""));
-    Application().SetBackend(CreateX11Backend(display));
+    Application().SetBackend(std::move(backend));
 }
 
 // Shows the form in its window and runs events until it is closed.

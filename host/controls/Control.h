@@ -38,6 +38,9 @@ using TControlStyle = TSet<TControlStyleItem>;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// Where a line of text sits across its area (a panel's or a label's caption).
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 // Handlers set handled to stop the wheel from reaching the parent.

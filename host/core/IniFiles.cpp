@@ -37,6 +37,95 @@ IniLine ScanLine(const std::string& raw)
     return line;
 }
 
+// Value text on a line. Reading trims a value, so a value with outer blanks
+// would lose them; a line break would end the line and let the rest of the
+// value read as keys and sections of its own. Such a value, and one that is
+// itself enclosed in double quotes, is written in double quotes with its
+// backslashes and line breaks escaped (\\, \n, \r). Reading drops the
+// quotes and the escapes only when the text is exactly what writing some
+// value gives, so every value reads back as written, and a line of an
+// older file (written raw) reads as it always did unless it happens to be
+// in that very form.
+bool NeedsQuotes(const std::string& value)
+{
+    if (value.empty())
+        return false;
+    if (Trim(value).size() != value.size())
+        return true;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return true;
+    return value.find_first_of("\r\n") != std::string::npos;
+}
+
+std::string EncodeValue(const std::string& value)
+{
+    if (!NeedsQuotes(value))
+        return value;
+    std::string out = "\"";
+    for (char c : value) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// What becomes of the quotes around a value that writing did not produce: a
+// memory ini file keeps them, a private-profile one drops one pair (its
+// rule from before).
+enum TStrayQuotes { sqKeep, sqDrop };
+
+// The value a trimmed line value stands for.
+std::string DecodeValue(const std::string& text, TStrayQuotes strayQuotes)
+{
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return text;
+    std::string inner = text.substr(1, text.size() - 2);
+    std::string value;
+    bool escaped = true;
+    for (size_t i = 0; i < inner.size() && escaped; ++i) {
+        if (inner[i] != '\\') {
+            value += inner[i];
+            continue;
+        }
+        char next = i + 1 < inner.size() ? inner[i + 1] : '\0';
+        ++i;
+        switch (next) {
+        case '\\':
+            value += '\\';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        default:
+            escaped = false;
+        }
+    }
+    if (escaped && EncodeValue(value) == text)
+        return value;
+    switch (strayQuotes) {
+    case sqKeep:
+        return text;
+    case sqDrop:
+        return inner;
+    }
+    return text;
+}
+
 std::vector<std::string> ReadLines(const std::string& fileName)
 {
     TStringList lines;
@@ -209,7 +298,7 @@ void TMemIniFile::GetStrings(TStrings& strings) const
     for (auto& section : FSections) {
         strings.Add("[" + section.Name + "]");
         for (auto& entry : section.Entries)
-            strings.Add(entry.Key + "=" + entry.Value);
+            strings.Add(entry.Key + "=" + EncodeValue(entry.Value));
         strings.Add("");
     }
     strings.EndUpdate();
@@ -229,7 +318,7 @@ void TMemIniFile::SetStrings(const TStrings& strings)
             // Keys before the first section have nowhere to go. A key that
             // appears twice keeps its first value, as a reader would see it.
             if (current && !FindEntry(*current, line.Name))
-                current->Entries.push_back(Entry { line.Name, line.Value });
+                current->Entries.push_back(Entry { line.Name, DecodeValue(line.Value, sqKeep) });
             break;
         case IniLine::Other:
             break;
@@ -297,12 +386,6 @@ long FindKeyLine(const std::vector<std::string>& lines, const SectionSpan& span,
     return -1;
 }
 
-std::string Unquote(const std::string& value)
-{
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        return value.substr(1, value.size() - 2);
-    return value;
-}
 
 } // namespace
 
@@ -313,13 +396,13 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     if (span.Header < 0)
         return fallback;
     long key = FindKeyLine(lines, span, ident);
-    return key < 0 ? fallback : Unquote(ScanLine(lines[static_cast<size_t>(key)]).Value);
+    return key < 0 ? fallback : DecodeValue(ScanLine(lines[static_cast<size_t>(key)]).Value, sqDrop);
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
     auto lines = ReadLines(FileName());
-    std::string entry = ident + "=" + value;
+    std::string entry = ident + "=" + EncodeValue(value);
     SectionSpan span = FindSectionSpan(lines, section);
     if (span.Header < 0) {
         if (!lines.empty() && !Trim(lines.back()).empty())
@@ -369,7 +452,7 @@ void TIniFile::ReadSectionValues(const std::string& section, TStrings& strings)
     for (long i = span.Header + 1; span.Header >= 0 && i < span.EndOfKeys; ++i) {
         IniLine line = ScanLine(lines[static_cast<size_t>(i)]);
         if (line.Kind == IniLine::Key)
-            strings.Add(line.Name + "=" + Unquote(line.Value));
+            strings.Add(line.Name + "=" + DecodeValue(line.Value, sqDrop));
     }
     strings.EndUpdate();
 }

@@ -10,6 +10,9 @@ namespace tarvo {
 class TStrings;
 
 // Sections of Key=Value lines. Section and key look-up ignores letter case.
+// Every value reads back as it was written and never changes the file's
+// structure: one with outer blanks, a line break, or enclosing double quotes
+// is written in double quotes, its backslashes and line breaks escaped.
 class TCustomIniFile : public TObject {
 public:
     explicit TCustomIniFile(std::string fileName)

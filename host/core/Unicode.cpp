@@ -250,6 +250,10 @@ std::string Utf8ToAnsiBytes(std::string_view text)
             return std::string(text);
         out.push_back(static_cast<char>(b));
     }
+    // Windows-1252 bytes that happen to form UTF-8 ("Ã©" is C3 A9) would
+    // read back as other characters; UTF-8 itself reads back as it is.
+    if (AnsiBytesToUtf8(out) != text)
+        return std::string(text);
     return out;
 }
 

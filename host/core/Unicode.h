@@ -35,7 +35,8 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 int AnsiCompareStr(std::string_view a, std::string_view b);
 
 // Names stored in byte formats (the graphic list) are written in
-// Windows-1252 when every character has a byte there, else as UTF-8; on
+// Windows-1252 when every character has a byte there and those bytes do not
+// themselves form multi-byte UTF-8, else as UTF-8; on
 // reading, bytes that are valid UTF-8 holding a multi-byte sequence are
 // taken as UTF-8 and anything else as Windows-1252. Old files load and no
 // name is lost.

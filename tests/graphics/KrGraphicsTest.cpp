@@ -130,6 +130,9 @@ TEST(KrGraphicsStream, RoundTripsNamesOrderPixelsAndFormats)
                      "e.bmp",
         paletted.get());
     AddGraphic(list, "\xCE\xBA\xCE\xB1.bmp");
+    // Names whose Windows-1252 bytes would read as other UTF-8 text.
+    AddGraphic(list, "\xC3\x83\xC2\xA9"); // "Ã©"
+    AddGraphic(list, "\xC3\xA2\xE2\x82\xAC\xC2\xA6"); // "â€¦"
     AddGraphic(list, "last", deep.get());
 
     TMemoryStream stream(Save(list));

@@ -119,3 +119,75 @@ TEST(IniFileTest, EveryReadAndWriteGoesStraightToTheFile)
 
 } // namespace
 } // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+// Values that reading used to change, and ones that must stay as they are.
+struct ValueCase {
+    const char* Name;
+    std::string Value;
+};
+
+const ValueCase RoundTripValues[] = {
+    { "plain", "Blue" },
+    { "outer blanks", " Blue " },
+    { "padded hint", "  padded hint  " },
+    { "tab at the end", "x\t" },
+    { "enclosed in quotes", "\"quoted\"" },
+    { "one quote", "\"" },
+    { "inner quotes", "say \"hi\"" },
+    { "backslashes", "C:\\new\\skin" },
+    { "backslashes with blanks", " C:\\new " },
+    { "line break injecting a section", "x\n[Hot1]\nHint=Injected" },
+    { "carriage returns", "a\r\nb\rc" },
+    { "escape lookalike with a break", "\\n\nreal" },
+    { "only a line break", "\n" },
+    { "empty", "" },
+};
+
+TEST(IniValueTest, EveryValueReadsBackAsWrittenAndLeavesTheOtherKeysAlone)
+{
+    test::TempDir dir;
+    for (const ValueCase& c : RoundTripValues) {
+        SCOPED_TRACE(c.Name);
+        std::string memName = dir.File("mem.ini");
+        {
+            TMemIniFile ini(memName);
+            ini.WriteString("Hot0", "Hint", c.Value);
+            ini.WriteString("Hot1", "Hint", "kept");
+            ini.UpdateFile();
+        }
+        TMemIniFile mem(memName);
+        EXPECT_EQ(mem.ReadString("Hot0", "Hint", "?"), c.Value);
+        EXPECT_EQ(mem.ReadString("Hot1", "Hint", "?"), "kept");
+        TStringList sections;
+        mem.ReadSections(sections);
+        EXPECT_EQ(sections.Count(), 2);
+
+        TIniFile profile(dir.File("profile.ini"));
+        profile.WriteString("Default", "Export", c.Value);
+        profile.WriteString("Hot1", "Hint", "kept");
+        EXPECT_EQ(profile.ReadString("Default", "Export", "?"), c.Value);
+        EXPECT_EQ(profile.ReadString("Hot1", "Hint", "?"), "kept");
+    }
+}
+
+TEST(IniValueTest, FilesWrittenBeforeReadAsTheyDid)
+{
+    test::TempDir dir;
+    dir.Write("old.ini", "[S]\nHint=\"quoted\"\nPath=\"C:\\dir\\x.bmp\"\nHalf=\"open\nRaw=a\\nb\n");
+    TMemIniFile mem(dir.File("old.ini"));
+    EXPECT_EQ(mem.ReadString("S", "Hint", ""), "\"quoted\"");
+    EXPECT_EQ(mem.ReadString("S", "Path", ""), "\"C:\\dir\\x.bmp\"");
+    EXPECT_EQ(mem.ReadString("S", "Half", ""), "\"open");
+    EXPECT_EQ(mem.ReadString("S", "Raw", ""), "a\\nb");
+    // The private-profile store always dropped one pair of quotes.
+    TIniFile profile(dir.File("old.ini"));
+    EXPECT_EQ(profile.ReadString("S", "Hint", ""), "quoted");
+    EXPECT_EQ(profile.ReadString("S", "Path", ""), "C:\\dir\\x.bmp");
+    EXPECT_EQ(profile.ReadString("S", "Raw", ""), "a\\nb");
+}
+
+} // namespace
+} // namespace tarvo

@@ -103,6 +103,13 @@ TEST(UnicodeTest, NamesUseWindows1252WhenTheyFitAndUtf8Otherwise)
         { "ascii", "button.bmp", "button.bmp" },
         { "latin", "Käse€.bmp", "K\xE4se\x80.bmp" },
         { "cyrillic", "кнопка.bmp", "кнопка.bmp" },
+        // Windows-1252 bytes that would read back as UTF-8 go as UTF-8.
+        { "A tilde and copyright", "Ã©", "\xC3\x83\xC2\xA9" },
+        { "a circumflex, euro, broken bar", "â€¦", "\xC3\xA2\xE2\x82\xAC\xC2\xA6" },
+        { "A circumflex and no-break space", "Â\u00A0", "\xC3\x82\xC2\xA0" },
+        { "a lone lead byte stays Windows-1252", "Ãx", "\xC3x" },
+        { "a lead byte at the end", "xÃ", "x\xC3" },
+        { "e acute", "é", "\xE9" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

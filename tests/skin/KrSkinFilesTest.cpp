@@ -235,3 +235,32 @@ TEST_F(SkinFiles, ReadingAtDesignTimeLeavesTheFormShown)
 
 } // namespace
 } // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+// Text that reading would change (outer blanks) or that would add keys of
+// its own (line breaks) comes back from a skin file as it was.
+TEST_F(SkinFiles, SignaturesAndHintsComeBackAsTheyWereWritten)
+{
+    auto* other = new TPanel(Form.get());
+    other->SetName("Hot1");
+    other->SetParent(Skin);
+    other->SetHint("its own hint");
+    Skin->AutoSave()->Add("Hot1");
+    Skin->SetSignature(" Blue ");
+    const std::string hints[] = { "  padded hint  ", "x\n[Hot1]\nHint=Injected", "two\r\nlines\n" };
+    for (const std::string& hint : hints) {
+        SCOPED_TRACE(hint);
+        panel->SetHint(hint);
+        Skin->WriteSkin(dir.File("skin.ini"), KrSkinModeCollection);
+        panel->SetHint("");
+        other->SetHint("");
+        Skin->ReadSkin(dir.File("skin.ini")); // the signature is accepted
+        EXPECT_EQ(panel->Hint(), hint);
+        EXPECT_EQ(other->Hint(), "its own hint");
+    }
+}
+
+} // namespace
+} // namespace tarvo
