@@ -178,6 +178,24 @@ void TControl::SetAlign(TAlign value)
         FParent->Realign();
 }
 
+void TControl::SetPopupMenu(TMenuBase* value)
+{
+    if (value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
 TForm* TControl::GetParentForm() const
 {
     const TControl* c = this;
@@ -622,7 +640,8 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TCom
 
 void TWinControl::PaintWindow(const TRect& area)
 {
-    TRect clip = IntersectRect(area, ClientRect());
+    // All of the control paints, its border outside ClientRect too.
+    TRect clip = IntersectRect(area, Rect(0, 0, Width(), Height()));
     if (clip.IsEmpty() || !Visible())
         return;
     TForm* form = GetParentForm();

@@ -18,6 +18,7 @@ namespace tarvo {
 class TCanvas;
 class TFont;
 class TForm;
+class TMenuBase;
 class TWinControl;
 template<typename T>
 class TPropertyList;
@@ -94,6 +95,9 @@ public:
     virtual void SetBounds(int left, int top, int width, int height);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+    // The area inside the control's border where aligned children go, in
+    // the control's coordinates; all of it unless a descendant keeps a
+    // border, a bevel or a bar for itself.
     virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
@@ -129,6 +133,10 @@ public:
     void SetCursor(TCursor value);
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign value);
+    // The menu that a right click on the control (or on a child without a
+    // menu of its own) opens at the pointer.
+    TMenuBase* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TMenuBase* value);
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle value) { FControlStyle = value; }
@@ -235,6 +243,7 @@ protected:
 
     // Size or position changed (after the fields are stored).
     virtual void BoundsChanged() { }
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TWinControl;
@@ -258,6 +267,7 @@ private:
     bool FParentShowHint { true };
     TCursor FCursor { crDefault };
     TAlign FAlign { alNone };
+    TMenuBase* FPopupMenu { nullptr };
     TDragMode FDragMode { dmManual };
     TCursor FDragCursor { crDrag };
     TControlStyle FControlStyle { csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks };
@@ -374,6 +384,22 @@ class IShortCutHandler {
 public:
     virtual ~IShortCutHandler() = default;
     virtual bool IsShortCut(uint16_t key, TShiftState shift) = 0;
+};
+
+// A menu as controls and forms use it; the menus themselves (TPopupMenu,
+// TMainMenu) are in host/widgets/Menus.h.
+class TMenuBase : public TComponent {
+public:
+    using TComponent::TComponent;
+    static void DescribeProperties(TPropertyList<TMenuBase>& p);
+
+    // Opens the menu at a screen point for a right click on control.
+    virtual void ContextPopup(TControl* control, int screenX, int screenY) = 0;
+    // Shows the menu as a bar across the top of form: places the control
+    // that draws the bar on the form and returns it; nil for a menu that
+    // shows no bar. DetachBar takes the bar off the form again.
+    virtual TControl* AttachBar(TForm* form) = 0;
+    virtual void DetachBar(TForm* form) = 0;
 };
 
 // The names of the standard cursors, for form files and the inspector.

@@ -65,7 +65,10 @@ void TControl::DescribeProperties(TPropertyList<TControl>& p)
         .Stored([](TControl& c) { return !c.ParentShowHint(); })
         .Unpublished();
     p.Bool("Visible", &TControl::Visible, &TControl::SetVisible, true).Unpublished();
+    p.Component("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu).Unpublished();
 }
+
+void TMenuBase::DescribeProperties(TPropertyList<TMenuBase>& p) { p.Inherit<TComponent>(); }
 
 void TGraphicControl::DescribeProperties(TPropertyList<TGraphicControl>& p) { p.Inherit<TControl>(); }
 
@@ -94,9 +97,11 @@ void TForm::DescribeProperties(TPropertyList<TForm>& p)
     p.Default("Color", clBtnFace);
     p.Publish("Font");
     p.Bool("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview, false);
+    p.Component("Menu", &TForm::Menu, &TForm::SetMenu);
     p.Enum("Position", &TForm::Position, &TForm::SetPosition, poDesigned,
         { "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
             "poMainFormCenter", "poOwnerFormCenter" });
+    p.Publish("PopupMenu");
     p.Publish("ShowHint");
 }
 

@@ -62,6 +62,12 @@ TForm::TForm(TComponent* owner)
 TForm::~TForm()
 {
     Destroying();
+    if (TMenuBase* menu = FMenu) {
+        FMenu = nullptr;
+        FMenuBar = nullptr;
+        menu->RemoveFreeNotification(this);
+        menu->DetachBar(this);
+    }
     for (TForm* form : std::vector<TForm*>(Application().Forms()))
         if (form->FPopupParent == this)
             form->FPopupParent = nullptr;
@@ -73,6 +79,51 @@ void TForm::SetParent(TWinControl* parent)
 {
     if (parent)
         throw EInvalidOperation("A form cannot be placed on another control");
+}
+
+TRect TForm::ClientRect() const
+{
+    int bar = FMenuBar && FMenuBar->Visible() ? std::min(FMenuBar->Height(), Height()) : 0;
+    return Rect(0, bar, Width(), Height());
+}
+
+void TForm::SetMenu(TMenuBase* menu)
+{
+    if (menu == FMenu)
+        return;
+    int clientHeight = ClientHeight();
+    TControl* bar = nullptr;
+    if (menu) {
+        bar = menu->AttachBar(this);
+        if (!bar)
+            throw EInvalidOperation((menu->Name().empty() ? menu->ClassName() : menu->Name()) + " shows no menu bar");
+    }
+    if (TMenuBase* old = FMenu) {
+        FMenu = nullptr;
+        FMenuBar = nullptr;
+        old->RemoveFreeNotification(this);
+        old->DetachBar(this);
+    }
+    if (menu) {
+        FMenu = menu;
+        FMenuBar = bar;
+        menu->FreeNotification(this);
+        bar->SetBounds(0, 0, Width(), bar->Height());
+    }
+    SetBounds(Left(), Top(), Width(), clientHeight + Height() - ClientHeight());
+    Realign();
+    Invalidate();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation)
+{
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == FMenu) {
+        FMenu = nullptr;
+        FMenuBar = nullptr;
+        Realign();
+        Invalidate();
+    }
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value)
@@ -242,7 +293,7 @@ void TForm::CMVisibleChanged(TMessage& message)
             FWindow->SetTransientFor(owner && owner->Visible() ? owner->FWindow.get() : nullptr);
         }
         ResizeBackBuffer();
-        InvalidateArea(ClientRect());
+        InvalidateArea(WindowRect());
         FocusFirst();
         PaintPending();
         FWindow->SetVisible(true);
@@ -274,7 +325,13 @@ void TForm::CMVisibleChanged(TMessage& message)
             TForm* next = Application().ModalForm();
             if (next == this || !next || !next->Visible())
                 next = Application().MainForm();
-            Application().SetActiveForm(next && next != this && next->Visible() ? next : nullptr);
+            if (next && next != this && next->Visible()) {
+                if (next->FWindow)
+                    next->FWindow->Activate();
+                Application().SetActiveForm(next);
+            } else {
+                Application().SetActiveForm(nullptr);
+            }
         }
         if (OnHide)
             OnHide(this);
@@ -319,6 +376,8 @@ void TForm::CMTextChanged(TMessage& message)
 
 void TForm::BoundsChanged()
 {
+    if (FMenuBar)
+        FMenuBar->SetBounds(0, 0, Width(), FMenuBar->Height());
     TCustomControl::BoundsChanged();
     ResizeBackBuffer();
     if (FWindow)
@@ -338,7 +397,7 @@ void TForm::ResizeBackBuffer()
     if (FBackBuffer->Width() == Width() && FBackBuffer->Height() == Height())
         return;
     FBackBuffer->SetSize(Width(), Height());
-    InvalidateArea(ClientRect());
+    InvalidateArea(WindowRect());
 }
 
 void TForm::SetWindowRgn(const TRegion* region)
@@ -353,14 +412,14 @@ void TForm::SetWindowRgn(const TRegion* region)
 
 bool TForm::InsideRegion(int x, int y) const
 {
-    if (!PtInRect(ClientRect(), Point(x, y)))
+    if (!PtInRect(WindowRect(), Point(x, y)))
         return false;
     return !FWindowRegion || FWindowRegion->PtInRegion(x, y);
 }
 
 void TForm::InvalidateArea(const TRect& area)
 {
-    TRect clipped = IntersectRect(area, ClientRect());
+    TRect clipped = IntersectRect(area, WindowRect());
     if (!clipped.IsEmpty())
         FInvalid->Combine(TRegion(clipped), RGN_OR);
 }
@@ -387,7 +446,7 @@ void TForm::PaintPending()
 void TForm::PresentArea(const TRect& area)
 {
     if (FWindow && Visible())
-        FWindow->Present(IntersectRect(area, ClientRect()));
+        FWindow->Present(IntersectRect(area, WindowRect()));
 }
 
 void TForm::Paint()
@@ -560,7 +619,7 @@ void TForm::HandlePointer(const TPointerEvent& event)
     case TPointerEvent::Press: {
         // A press outside a popup closes it; a press on a form closes the
         // popups that are not its own.
-        if (IsPopup() && !PtInRect(ClientRect(), Point(event.X, event.Y))) {
+        if (IsPopup() && !PtInRect(WindowRect(), Point(event.X, event.Y))) {
             Close();
             return;
         }
@@ -628,7 +687,7 @@ void TForm::HandlePointer(const TPointerEvent& event)
                 return;
             FDispatchTarget = target;
             TPoint p = local(target, event.X, event.Y);
-            if (pressed == target && PtInRect(target->ClientRect(), p)) {
+            if (pressed == target && PtInRect(Rect(0, 0, target->Width(), target->Height()), p)) {
                 target->Click();
                 if (!FDispatchTarget)
                     return;
@@ -636,8 +695,14 @@ void TForm::HandlePointer(const TPointerEvent& event)
             target->MouseUp(event.Button, s, p.X, p.Y);
             FDispatchTarget = nullptr;
         } else if (target) {
+            FDispatchTarget = target;
             TPoint p = local(target, event.X, event.Y);
             target->MouseUp(event.Button, s, p.X, p.Y);
+            // A right click opens the popup menu of the control under the
+            // pointer (or of the nearest parent that has one).
+            if (FDispatchTarget && event.Button == mbRight && target == FindTarget(event.X, event.Y))
+                OpenPopupMenu(target, Left() + event.X, Top() + event.Y);
+            FDispatchTarget = nullptr;
         }
         UpdateHover(FindTarget(event.X, event.Y));
         return;
@@ -651,6 +716,10 @@ void TForm::HandleKey(const TKeyStroke& stroke)
 {
     if (!Visible() || !AcceptsUserInput())
         return;
+    if (TForm* popup = KeyPopup()) {
+        popup->HandleKey(stroke);
+        return;
+    }
     uint16_t key = stroke.Key;
     TShiftState shift = stroke.Shift;
     TWinControl* target = FActiveControl ? FActiveControl : this;
@@ -716,11 +785,34 @@ void TForm::HandleKey(const TKeyStroke& stroke)
 
 void TForm::HandleText(char32_t codePoint)
 {
-    if (!Visible() || !AcceptsUserInput() || FDiscardText)
+    if (!Visible() || !AcceptsUserInput())
+        return;
+    if (TForm* popup = KeyPopup()) {
+        popup->HandleText(codePoint);
+        return;
+    }
+    if (FDiscardText)
         return;
     if (codePoint < 0x20 || codePoint == 0x7F)
         return;
     DispatchKeyPress(codePoint);
+}
+
+TForm* TForm::KeyPopup() const
+{
+    for (TForm* form : Application().Forms())
+        if (form->FPopupParent == this && form->FPopupTakesKeys && form->Visible())
+            return form;
+    return nullptr;
+}
+
+void TForm::OpenPopupMenu(TControl* control, int screenX, int screenY)
+{
+    for (TControl* c = control; c; c = c->Parent())
+        if (TMenuBase* menu = c->PopupMenu()) {
+            menu->ContextPopup(c, screenX, screenY);
+            return;
+        }
 }
 
 void TForm::DispatchKeyPress(char32_t key)
@@ -748,6 +840,14 @@ bool TForm::DialogKey(uint16_t key, TShiftState shift)
             if (auto* handler = dynamic_cast<IShortCutHandler*>(Components(i)))
                 if (handler->IsShortCut(key, shift))
                     return true;
+    // The context-menu key (or Shift+F10) opens the focused control's popup
+    // menu at its top-left corner.
+    if ((key == VK_APPS && shift.Bits() == 0) || (key == VK_F1 + 9 && shift == TShiftState { ssShift })) {
+        TControl* control = FActiveControl ? static_cast<TControl*>(FActiveControl) : this;
+        TPoint p = control->FormOrigin();
+        OpenPopupMenu(control, Left() + p.X, Top() + p.Y);
+        return true;
+    }
     switch (key) {
     case VK_TAB:
         if (shift.Contains(ssAlt) || shift.Contains(ssCtrl))

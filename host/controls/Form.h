@@ -49,9 +49,12 @@ enum TPosition {
 };
 
 // A top-level window. Left and Top are its position on the screen; its
-// client area is all of it (a window manager adds its frame outside).
+// window is all of it (a window manager adds its frame outside). Its client
+// area (ClientRect) is the window below the bar of its main menu, if it has
+// one; child controls are placed in window coordinates, so aligned ones sit
+// below the bar.
 //
-// Painting: the form owns a back buffer the size of its client area. An
+// Painting: the form owns a back buffer the size of its window. An
 // invalidated area is painted into it before the next event is handled
 // (TApplication::ProcessMessages) or when Update/Repaint asks; the painted
 // area is then presented through the native window.
@@ -77,8 +80,15 @@ public:
     void SetPosition(TPosition value) { FPosition = value; }
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool value) { FKeyPreview = value; }
-    void SetClientWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
-    void SetClientHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
+    void SetClientWidth(int value) { SetBounds(Left(), Top(), value + Width() - ClientWidth(), Height()); }
+    void SetClientHeight(int value) { SetBounds(Left(), Top(), Width(), value + Height() - ClientHeight()); }
+    TRect ClientRect() const override;
+
+    // The main menu whose bar runs across the top of the form. Setting one
+    // keeps the client area's size: the form grows by the bar. Raises
+    // EInvalidOperation for a menu that shows no bar.
+    TMenuBase* Menu() const { return FMenu; }
+    void SetMenu(TMenuBase* menu);
 
     void Show();
     void Hide();
@@ -119,6 +129,10 @@ public:
     bool IsPopup() const { return FPopupParent != nullptr; }
     // Shows a popup at a screen position.
     void ShowPopup(int screenX, int screenY);
+    // A popup that takes the keys (an open menu) gets the keys and the text
+    // that reach its popup parent while it shows.
+    bool PopupTakesKeys() const { return FPopupTakesKeys; }
+    void SetPopupTakesKeys(bool value) { FPopupTakesKeys = value; }
 
     // The window's shape. Nil (or no call) keeps the full rectangle.
     void SetWindowRgn(const TRegion* region);
@@ -181,6 +195,7 @@ protected:
     void CMTextChanged(TMessage& message) override;
     void BoundsChanged() override;
     void SetParent(TWinControl* parent) override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void EnsureWindow();
@@ -199,6 +214,10 @@ private:
     TControl* FindTarget(int x, int y) const;
     TCursor EffectiveCursor() const;
     bool InsideRegion(int x, int y) const;
+    // The popup showing for this form that takes its keys, or nil.
+    TForm* KeyPopup() const;
+    TRect WindowRect() const { return Rect(0, 0, Width(), Height()); }
+    void OpenPopupMenu(TControl* control, int screenX, int screenY);
 
     TFormBorderStyle FBorderStyle { bsSizeable };
     TPosition FPosition { poDesigned };
@@ -208,6 +227,10 @@ private:
     bool FActive { false };
     TWinControl* FActiveControl { nullptr };
     TForm* FPopupParent { nullptr };
+    bool FPopupTakesKeys { false };
+    TMenuBase* FMenu { nullptr };
+    // The control that draws the menu's bar, placed on this form.
+    TControl* FMenuBar { nullptr };
     // The key going down was discarded or acted on the dialog, so the text
     // it types is dropped.
     bool FDiscardText { false };

@@ -2,6 +2,7 @@
 
 #include "host/core/Exceptions.h"
 #include "host/core/FileUtils.h"
+#include "host/core/Filer.h"
 #include "host/core/Streams.h"
 #include "host/graphics/BmpCodec.h"
 #include "host/graphics/Canvas.h"
@@ -113,6 +114,14 @@ void TBitmap::Assign(TPersistent* source)
         return;
     }
     TPersistent::Assign(source);
+}
+
+void TBitmap::DefineProperties(TFiler* filer)
+{
+    TPersistent::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        "Data", [this](TStream& stream) { LoadFromStream(stream); },
+        [this](TStream& stream) { SaveToStream(stream); }, !Empty());
 }
 
 void TBitmap::LoadFromStream(TStream& stream)

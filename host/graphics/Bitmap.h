@@ -94,6 +94,9 @@ public:
     // A TBitmap source copies size, pixels, format and palette; nil empties
     // this bitmap (the format stays). Other sources raise EConvertError.
     void Assign(TPersistent* source) override;
+    // In form files the pixels are the binary property Data: one BMP file
+    // image, as SaveToStream writes it.
+    void DefineProperties(TFiler* filer) override;
 
     // Reads one BMP file image from the stream's position, consuming exactly
     // the byte count its file header gives. A stream that holds no bytes at

@@ -38,6 +38,7 @@ void TEditLine::SetPasswordChar(char32_t value)
     if (value == FPasswordChar)
         return;
     FPasswordChar = value;
+    FModel.SetMasked(value != 0);
     Changed();
 }
 

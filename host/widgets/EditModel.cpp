@@ -79,6 +79,10 @@ void TEditModel::SelectWordAt(int pos)
 {
     if (FText.empty())
         return;
+    if (FMasked) {
+        SelectAll();
+        return;
+    }
     pos = std::clamp(pos, 0, Length() - 1);
     TCharClass c = ClassOf(FText[static_cast<size_t>(pos)]);
     int start = pos;
@@ -95,6 +99,8 @@ void TEditModel::SelectWordAt(int pos)
 int TEditModel::WordLeft(int pos) const
 {
     pos = Clamp(pos);
+    if (FMasked)
+        return 0;
     auto classBefore = [&](int p) { return ClassOf(FText[static_cast<size_t>(p - 1)]); };
     while (pos > 0 && classBefore(pos) == ccBlank)
         --pos;
@@ -109,6 +115,8 @@ int TEditModel::WordLeft(int pos) const
 int TEditModel::WordRight(int pos) const
 {
     pos = Clamp(pos);
+    if (FMasked)
+        return Length();
     auto classAt = [&](int p) { return ClassOf(FText[static_cast<size_t>(p)]); };
     if (pos < Length() && classAt(pos) != ccBlank) {
         TCharClass c = classAt(pos);

@@ -55,6 +55,10 @@ public:
     void SetMaxLength(int value) { FMaxLength = value < 0 ? 0 : value; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
+    // A masked text (a password) counts as one word, so that moving or
+    // selecting by words does not show where its blanks are.
+    bool Masked() const { return FMasked; }
+    void SetMasked(bool value) { FMasked = value; }
 
     // User edits. Typing replaces the selection; a run of typed characters
     // is undone as one step. Text inserted beyond MaxLength is cut to fit.
@@ -102,6 +106,7 @@ private:
     int FAnchor { 0 };
     int FMaxLength { 0 };
     bool FReadOnly { false };
+    bool FMasked { false };
     std::vector<TSnapshot> FUndo;
     std::vector<TSnapshot> FRedo;
     // The kind of the last edit and where it left the caret, so that the

@@ -2,15 +2,27 @@
 
 #include "host/controls/Form.h"
 #include "host/controls/Timer.h"
-#include "host/widgets/Button.h"
-#include "host/widgets/Edit.h"
-#include "host/widgets/Label.h"
 #include "host/streaming/ClassRegistry.h"
+#include "host/widgets/Bevel.h"
+#include "host/widgets/Button.h"
+#include "host/widgets/ComboBox.h"
+#include "host/widgets/Edit.h"
+#include "host/widgets/GroupBox.h"
+#include "host/widgets/Image.h"
+#include "host/widgets/Label.h"
+#include "host/widgets/Menus.h"
 #include "host/widgets/Panel.h"
+#include "host/widgets/RadioGroup.h"
 #include "host/widgets/SpeedButton.h"
+#include "host/widgets/UpDown.h"
 
 namespace tarvo {
 
-void RegisterStandardClasses() { RegisterClasses<TForm, TPanel, TButton, TTimer, TEdit, TLabel, TSpeedButton>(); }
+void RegisterStandardClasses()
+{
+    RegisterClasses<TForm, TTimer, TMainMenu, TPopupMenu, TMenuItem>();
+    RegisterClasses<TPanel, TGroupBox, TRadioGroup, TBevel, TImage>();
+    RegisterClasses<TButton, TSpeedButton, TLabel, TEdit, TUpDown, TComboBox>();
+}
 
 } // namespace tarvo

@@ -11,11 +11,12 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Region.h"
-#include "tests/x11/Xvfb.h"
 
 #include <gtest/gtest.h>
 
 // Xlib last: its macros (None, Bool, True, ...) would clash with ours.
+#include "tests/x11/X11Fixture.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -36,38 +37,7 @@
 namespace tarvo {
 namespace {
 
-// One Xvfb for the whole program.
-class XvfbEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string binary = test::TXvfb::FindBinary();
-        if (binary.empty()) {
-            std::fprintf(stderr,
-                "\n*** Xvfb is not installed: every X11 backend test is SKIPPED (Debian package: xvfb) ***\n\n");
-            Missing = true;
-            return;
-        }
-        try {
-            Server.Start(binary);
-        } catch (const std::exception& e) {
-            Error = e.what();
-        }
-    }
-    void TearDown() override
-    {
-        // Connections go before their server does.
-        Application().SetBackend(nullptr);
-        Server.Stop();
-    }
-
-    test::TXvfb Server;
-    bool Missing { false };
-    std::string Error;
-};
-
-XvfbEnvironment* const Xvfb
-    = static_cast<XvfbEnvironment*>(testing::AddGlobalTestEnvironment(new XvfbEnvironment));
+using test::Xvfb;
 
 // A non-windowed control that fills itself with one colour and records its
 // input.
@@ -125,49 +95,8 @@ TRegion ShapeWithHole()
     return TRegion::Combine(TRegion(Rect(0, 0, 200, 120)), TRegion(Hole), RGN_DIFF);
 }
 
-class X11Test : public testing::Test {
+class X11Test : public test::X11Fixture {
 protected:
-    void SetUp() override
-    {
-        if (Xvfb->Missing)
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(Xvfb->Server.Running()) << Xvfb->Error;
-        InstallBackend(itAuto);
-        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(Dpy(), &eventBase, &errorBase, &major, &minor));
-    }
-    void TearDown() override { Application().SetBackend(nullptr); }
-
-    void InstallBackend(TX11ImageTransfer transfer)
-    {
-        std::unique_ptr<TBackend> backend = CreateX11Backend(Xvfb->Server.Display(), transfer);
-        ASSERT_NE(backend, nullptr);
-        Backend = dynamic_cast<TX11Backend*>(backend.get());
-        Application().SetBackend(std::move(backend));
-    }
-
-    Display* Dpy() const { return Backend->XDisplay(); }
-    Window WindowOf(const TForm& form) const { return Backend->WindowOf(form); }
-
-    // Lets the server finish everything asked so far, then handles the
-    // events that came of it.
-    void Pump()
-    {
-        XSync(Dpy(), False);
-        Application().ProcessMessages();
-    }
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
     void BuildForm()
     {
         form.SetBounds(FormLeft, FormTop, 200, 120);
@@ -182,18 +111,6 @@ protected:
         TRegion shape = ShapeWithHole();
         form.SetWindowRgn(&shape);
     }
-    void ShowForm(TForm& f)
-    {
-        f.Show();
-        ASSERT_TRUE(PumpUntil([&] { return Viewable(f); }));
-        Pump();
-    }
-    bool Viewable(const TForm& f)
-    {
-        XWindowAttributes attributes {};
-        return XGetWindowAttributes(Dpy(), WindowOf(f), &attributes) && attributes.map_state == IsViewable;
-    }
-
     void PointerTo(int rootX, int rootY)
     {
         XTestFakeMotionEvent(Dpy(), -1, rootX, rootY, CurrentTime);
@@ -255,7 +172,6 @@ protected:
         return Point(x, y);
     }
 
-    TX11Backend* Backend { nullptr };
     TForm form { nullptr };
     Swatch* red = new Swatch(&form, clRed);
     Swatch* blue = new Swatch(&form, clBlue);
@@ -693,6 +609,235 @@ TEST_F(X11Test, ModalFormOpenedByAPressGetsThePointer)
     EXPECT_TRUE(PumpUntil([&] { return result != -1; }));
     alarm(0);
     EXPECT_EQ(result, mrOk);
+}
+
+TEST_F(X11Test, WheelTurnsWithoutPressing)
+{
+    BuildForm();
+    std::vector<std::string> turns;
+    red->OnMouseWheel = [&](TObject*, TShiftState, int delta, TPoint p, bool& handled) {
+        turns.push_back(std::to_string(delta) + " at " + std::to_string(p.X) + "," + std::to_string(p.Y));
+        handled = true;
+    };
+    int doubleClicks = 0;
+    red->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    ShowForm(form);
+    PointerTo(FormLeft + 30, FormTop + 30);
+    red->Log.clear();
+    for (unsigned int button : { 4u, 5u, 4u })
+        ClickAt(FormLeft + 30, FormTop + 30, button);
+    // A click right after the turns is a single click, not the second of
+    // a double click.
+    ClickAt(FormLeft + 30, FormTop + 30);
+    EXPECT_EQ(turns, (std::vector<std::string> { "1 at 10,10", "-1 at 10,10", "1 at 10,10" }));
+    EXPECT_EQ(red->Log, (std::vector<std::string> { "down left 10,10", "click", "up 10,10" }));
+    EXPECT_EQ(doubleClicks, 0);
+}
+
+TEST_F(X11Test, PopupHoldsThePointerUntilAPressOutsideClosesIt)
+{
+    BuildForm();
+    ShowForm(form);
+    TForm popup(nullptr);
+    popup.SetPopupParent(&form);
+    popup.SetBounds(0, 0, 80, 60);
+    auto* item = new Swatch(&popup, clLime);
+    item->SetBounds(0, 0, 80, 60);
+    item->SetParent(&popup);
+    const int popupLeft = FormLeft + 20, popupTop = FormTop + 140;
+    popup.ShowPopup(popupLeft, popupTop);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(popup); }));
+    Pump();
+
+    XWindowAttributes attributes {};
+    XGetWindowAttributes(Dpy(), WindowOf(popup), &attributes);
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_EQ(RootPosition(popup), Point(popupLeft, popupTop));
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(Dpy(), WindowOf(popup), &owner));
+    EXPECT_EQ(owner, WindowOf(form));
+
+    Display* other = XOpenDisplay(Xvfb->Server.Display().c_str());
+    ASSERT_NE(other, nullptr);
+    auto othersGrab = [&] {
+        int result = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
+            GrabModeAsync, None, None, CurrentTime);
+        if (result == GrabSuccess)
+            XUngrabPointer(other, CurrentTime);
+        XSync(other, False);
+        return result;
+    };
+    EXPECT_EQ(othersGrab(), AlreadyGrabbed);
+
+    // A press on the popup reaches it and keeps it open; the grab stays.
+    ClickAt(popupLeft + 10, popupTop + 20);
+    EXPECT_TRUE(PumpUntil([&] { return !item->Log.empty() && item->Log.back() == "up 10,20"; }));
+    EXPECT_TRUE(popup.Visible());
+    EXPECT_EQ(othersGrab(), AlreadyGrabbed);
+
+    // A press where no window of ours is closes it and frees the pointer.
+    ClickAt(700, 600);
+    EXPECT_TRUE(PumpUntil([&] { return !popup.Visible(); }));
+    EXPECT_EQ(othersGrab(), GrabSuccess);
+    XCloseDisplay(other);
+    EXPECT_EQ(Backend->UnexpectedErrors(), 0);
+}
+
+TEST_F(X11Test, ModalDialogIsATransientFixedSizeWindowAndGivesTheFocusBack)
+{
+    auto property = [&](Window w, const char* name) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(Dpy(), w, XInternAtom(Dpy(), name, False), 0, 64, False, AnyPropertyType, &actual, &format,
+            &items, &after, &data);
+        std::vector<std::string> names;
+        if (data && format == 32)
+            for (unsigned long i = 0; i < items; ++i)
+                if (char* text = XGetAtomName(Dpy(), reinterpret_cast<Atom*>(data)[i])) {
+                    names.push_back(text);
+                    XFree(text);
+                }
+        if (data)
+            XFree(data);
+        return names;
+    };
+    auto sizeHints = [&](Window w) {
+        XSizeHints hints {};
+        long supplied = 0;
+        XGetWMNormalHints(Dpy(), w, &hints, &supplied);
+        return hints;
+    };
+    auto focus = [&] {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(Dpy(), &w, &revert);
+        return w;
+    };
+
+    BuildForm();
+    Application().SetMainForm(&form);
+    ShowForm(form);
+    ASSERT_TRUE(PumpUntil([&] { return focus() == WindowOf(form); }));
+    EXPECT_EQ(property(WindowOf(form), "_NET_WM_WINDOW_TYPE"), std::vector<std::string> { "_NET_WM_WINDOW_TYPE_NORMAL" });
+    // A sizeable form has no largest size.
+    EXPECT_FALSE(sizeHints(WindowOf(form)).flags & PMaxSize);
+
+    TForm dialog(nullptr);
+    dialog.SetBorderStyle(bsDialog);
+    dialog.SetBounds(400, 300, 120, 90);
+    bool checked = false;
+    Application().AddModalHook([&](TForm& f) {
+        ASSERT_TRUE(PumpUntil([&] { return focus() == WindowOf(f); }));
+        Window owner = 0;
+        EXPECT_TRUE(XGetTransientForHint(Dpy(), WindowOf(f), &owner));
+        EXPECT_EQ(owner, WindowOf(form));
+        EXPECT_EQ(property(WindowOf(f), "_NET_WM_WINDOW_TYPE"),
+            std::vector<std::string> { "_NET_WM_WINDOW_TYPE_DIALOG" });
+        XSizeHints hints = sizeHints(WindowOf(f));
+        EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+        EXPECT_EQ(hints.min_width, 120);
+        EXPECT_EQ(hints.max_width, 120);
+        EXPECT_EQ(hints.min_height, 90);
+        EXPECT_EQ(hints.max_height, 90);
+        EXPECT_TRUE(f.Active());
+        EXPECT_FALSE(form.Active());
+        // The focus given to the form below (a click on it) goes back to
+        // the dialog.
+        XSetInputFocus(Dpy(), WindowOf(form), RevertToParent, CurrentTime);
+        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return focus() == WindowOf(f); }));
+        EXPECT_FALSE(form.Active());
+        checked = true;
+        f.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(PumpUntil([&] { return focus() == WindowOf(form) && form.Active(); }));
+    Application().SetMainForm(nullptr);
+}
+
+TEST_F(X11Test, WorkAreaIsTheCurrentDesktopsOrTheScreen)
+{
+    Display* other = XOpenDisplay(Xvfb->Server.Display().c_str());
+    ASSERT_NE(other, nullptr);
+    Window root = DefaultRootWindow(other);
+    Atom workArea = XInternAtom(other, "_NET_WORKAREA", False);
+    Atom current = XInternAtom(other, "_NET_CURRENT_DESKTOP", False);
+    EXPECT_EQ(Backend->WorkArea(), Rect(0, 0, 1024, 768));
+    long areas[8] = { 0, 24, 1024, 744, 50, 0, 974, 768 };
+    XChangeProperty(other, root, workArea, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(areas), 8);
+    XSync(other, False);
+    EXPECT_EQ(Backend->WorkArea(), Rect(0, 24, 1024, 768));
+    long desktop = 1;
+    XChangeProperty(other, root, current, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&desktop), 1);
+    XSync(other, False);
+    EXPECT_EQ(Backend->WorkArea(), Rect(50, 0, 1024, 768));
+    // A desktop the property does not describe: the whole screen.
+    desktop = 5;
+    XChangeProperty(other, root, current, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&desktop), 1);
+    XSync(other, False);
+    EXPECT_EQ(Backend->WorkArea(), Rect(0, 0, 1024, 768));
+    XDeleteProperty(other, root, workArea);
+    XDeleteProperty(other, root, current);
+    XCloseDisplay(other);
+}
+
+TEST_F(X11Test, WindowManagerThatAnnouncesActiveWindowIsAskedToFocus)
+{
+    Display* wm = XOpenDisplay(Xvfb->Server.Display().c_str());
+    ASSERT_NE(wm, nullptr);
+    Window root = DefaultRootWindow(wm);
+    Window check = XCreateSimpleWindow(wm, root, 0, 0, 1, 1, 0, 0, 0);
+    Atom checkAtom = XInternAtom(wm, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom supported = XInternAtom(wm, "_NET_SUPPORTED", False);
+    Atom activeWindow = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
+    XChangeProperty(wm, check, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(wm, root, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(
+        wm, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&activeWindow), 1);
+    XSelectInput(wm, root, SubstructureNotifyMask);
+    XSync(wm, False);
+
+    BuildForm();
+    ShowForm(form);
+    auto requests = [&] {
+        XSync(wm, False);
+        std::vector<Window> windows;
+        XEvent event {};
+        while (XCheckTypedEvent(wm, ClientMessage, &event))
+            if (event.xclient.message_type == activeWindow) {
+                EXPECT_EQ(event.xclient.data.l[0], 1); // from an application
+                windows.push_back(event.xclient.window);
+            }
+        return windows;
+    };
+    // Showing asks once the window is mapped; so does SetFocus.
+    EXPECT_EQ(requests(), std::vector<Window> { WindowOf(form) });
+    form.SetFocus();
+    Pump();
+    EXPECT_EQ(requests(), std::vector<Window> { WindowOf(form) });
+
+    // The manager's frame gives the form another size.
+    XEvent configure {};
+    configure.xconfigure.type = ConfigureNotify;
+    configure.xconfigure.event = WindowOf(form);
+    configure.xconfigure.window = WindowOf(form);
+    configure.xconfigure.x = 150;
+    configure.xconfigure.y = 90;
+    configure.xconfigure.width = 260;
+    configure.xconfigure.height = 140;
+    XSendEvent(wm, WindowOf(form), False, StructureNotifyMask, &configure);
+    XSync(wm, False);
+    EXPECT_TRUE(PumpUntil([&] { return form.Width() == 260 && form.Height() == 140; }));
+    EXPECT_EQ(Point(form.Left(), form.Top()), Point(150, 90));
+    EXPECT_EQ(form.BackBuffer()->Width(), 260);
+
+    XDeleteProperty(wm, root, checkAtom);
+    XDeleteProperty(wm, root, supported);
+    XDestroyWindow(wm, check);
+    XCloseDisplay(wm);
 }
 
 TEST_F(X11Test, WakeEndsAWait)

@@ -1,8 +1,10 @@
 #pragma once
 
 // The X11 backend: real top-level windows on an X server, shaped with the
-// SHAPE extension, drawn from the forms' back buffers, and delivering the
-// server's pointer events to the forms' input dispatch.
+// SHAPE extension, drawn from the forms' back buffers, delivering the
+// server's pointer and key events (keys through libxkbcommon: the server's
+// layouts, dead keys and compose) to the forms' input dispatch, and the
+// CLIPBOARD selection as the toolkit's clipboard.
 //
 // This header does not include Xlib, so that its macros (None, Bool, True,
 // Status, ...) stay out of the code that uses the backend.
@@ -17,6 +19,7 @@ union _XEvent;
 
 namespace tarvo {
 
+class TX11Clipboard;
 class TX11Connection;
 
 // How window contents travel to the server.
@@ -37,7 +40,7 @@ bool X11DisplayReachable(const std::string& displayName = "");
 // reachable but cannot show our windows: it has no 24- or 32-bit TrueColor
 // visual with 8-bit red, green and blue channels in the 0x00RRGGBB layout
 // (palette, grey-scale and other visuals are not supported), or it lacks the
-// SHAPE extension.
+// SHAPE or XKEYBOARD extension.
 //
 // The backend installs process-wide Xlib error handlers. A protocol error
 // is reported on standard error and counted; a lost connection ends the
@@ -58,9 +61,17 @@ public:
     bool ProcessEvents(int timeoutMs) override;
     void Wake() override;
     uint64_t Now() override;
+    // _NET_WORKAREA of the current desktop when a window manager sets it,
+    // otherwise the whole screen.
+    TRect WorkArea() override;
+    // The CLIPBOARD selection (see TX11Clipboard): setting takes it, and
+    // reading asks its owner, unless we own it.
     void SetClipboard(TClipboardData data) override;
     std::vector<std::string> ClipboardFormats() override;
     std::optional<std::string> ClipboardData(const std::string& mimeType) override;
+    // How long a clipboard read waits for the owner (3 s unless set).
+    void SetClipboardTimeout(int milliseconds);
+    bool OwnsClipboard() const;
 
     // The connection, for code that talks to the server directly.
     _XDisplay* XDisplay() const;
@@ -79,7 +90,7 @@ private:
     std::shared_ptr<TX11Connection> FConnection;
     int FWakeRead { -1 };
     int FWakeWrite { -1 };
-    TClipboardData FClipboard;
+    std::unique_ptr<TX11Clipboard> FClipboard;
 };
 
 } // namespace tarvo

@@ -1,6 +1,8 @@
 #include "host/core/Exceptions.h"
 
 #include "host/backend/x11/X11Connection.h"
+#include "host/backend/x11/X11Keyboard.h"
+#include "host/backend/x11/X11Window.h"
 
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
@@ -46,6 +48,16 @@ int OnXError(Display* display, XErrorEvent* error)
     auto& all = Connections();
     auto it = std::find_if(all.begin(), all.end(), [display](TX11Connection* c) { return c->FDisplay == display; });
     TX11Connection* connection = it == all.end() ? nullptr : *it;
+    if (connection) {
+        // Requests sent unchecked: their errors are expected.
+        auto& ranges = connection->FUnchecked;
+        // Errors come in request order: ranges before this one are done.
+        while (!ranges.empty() && ranges.front().second <= error->serial)
+            ranges.pop_front();
+        for (const auto& [first, last] : ranges)
+            if (error->serial >= first && error->serial < last)
+                return 0;
+    }
     if (connection && connection->FTrapDepth > 0) {
         if (connection->FTrappedError == 0)
             connection->FTrappedError = error->error_code;
@@ -99,7 +111,7 @@ TX11Connection::TX11Connection(Display* display, TX11ImageTransfer transfer)
     if (transfer == itAuto)
         CheckSharedMemory();
 
-    static const char* names[atCount] = {
+    static const char* names[xaCount] = {
         "WM_PROTOCOLS",
         "WM_DELETE_WINDOW",
         "_NET_WM_PING",
@@ -110,12 +122,41 @@ TX11Connection::TX11Connection(Display* display, TX11ImageTransfer transfer)
         "_NET_SUPPORTED",
         "_NET_SUPPORTING_WM_CHECK",
         "_NET_WM_MOVERESIZE",
+        "_NET_ACTIVE_WINDOW",
+        "_NET_WORKAREA",
+        "_NET_CURRENT_DESKTOP",
+        "_NET_WM_WINDOW_TYPE",
+        "_NET_WM_WINDOW_TYPE_NORMAL",
+        "_NET_WM_WINDOW_TYPE_DIALOG",
+        "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+        "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+        "CLIPBOARD",
+        "TARGETS",
+        "TIMESTAMP",
+        "MULTIPLE",
+        "INCR",
+        "TEXT",
+        "text/plain",
+        "text/plain;charset=utf-8",
+        "_TARVO_SELECTION",
+        "_TARVO_TIME",
     };
-    XInternAtoms(FDisplay, const_cast<char**>(names), atCount, False, FAtoms);
+    XInternAtoms(FDisplay, const_cast<char**>(names), xaCount, False, FAtoms);
+    for (int i = 0; i < xaCount; ++i) {
+        FInterned[names[i]] = FAtoms[i];
+        FAtomNames[FAtoms[i]] = names[i];
+    }
+    try {
+        FKeyboard = std::make_unique<TX11Keyboard>(FDisplay);
+    } catch (...) {
+        std::erase(Connections(), this);
+        throw;
+    }
 }
 
 TX11Connection::~TX11Connection()
 {
+    FKeyboard.reset();
     for (auto& [shape, cursor] : FCursors)
         XFreeCursor(FDisplay, cursor);
     if (FOwnColormap)
@@ -235,39 +276,118 @@ int TX11Connection::Trap(const std::function<void()>& requests)
     return error;
 }
 
-bool TX11Connection::WindowManagerMoves()
+bool TX11Connection::Property32(
+    Window window, Atom property, Atom type, long maxItems, std::vector<unsigned long>& out)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    out.clear();
+    int error = Trap([&] {
+        if (XGetWindowProperty(FDisplay, window, property, 0, maxItems, False, type, &actualType, &format, &items,
+                &after, &data)
+            != Success)
+            data = nullptr;
+    });
+    if (error == 0 && data && actualType == type && format == 32) {
+        auto* values = reinterpret_cast<unsigned long*>(data); // format 32 comes as longs
+        out.assign(values, values + items);
+    }
+    if (data)
+        XFree(data);
+    return !out.empty();
+}
+
+bool TX11Connection::WindowManagerSupports(Atom hint)
 {
     // _NET_SUPPORTED may be left over from a window manager that has gone;
     // the check window proves one is running.
-    auto windowProperty = [&](Window window, Atom property, Atom type, long length, std::vector<unsigned long>& out) {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        out.clear();
-        int error = Trap([&] {
-            if (XGetWindowProperty(FDisplay, window, property, 0, length, False, type, &actualType, &format, &items, &after,
-                    &data)
-                != Success)
-                data = nullptr;
-        });
-        if (error == 0 && data && actualType == type && format == 32) {
-            auto* values = reinterpret_cast<unsigned long*>(data); // format 32 comes as longs
-            out.assign(values, values + items);
-        }
-        if (data)
-            XFree(data);
-        return !out.empty();
-    };
     std::vector<unsigned long> values;
-    if (!windowProperty(FRoot, FAtoms[atNetSupportingWmCheck], XA_WINDOW, 1, values))
+    if (!Property32(FRoot, FAtoms[xaNetSupportingWmCheck], XA_WINDOW, 1, values))
         return false;
     Window check = values[0];
-    if (!windowProperty(check, FAtoms[atNetSupportingWmCheck], XA_WINDOW, 1, values) || values[0] != check)
+    if (!Property32(check, FAtoms[xaNetSupportingWmCheck], XA_WINDOW, 1, values) || values[0] != check)
         return false;
-    if (!windowProperty(FRoot, FAtoms[atNetSupported], XA_ATOM, 4096, values))
+    if (!Property32(FRoot, FAtoms[xaNetSupported], XA_ATOM, 4096, values))
         return false;
-    return std::find(values.begin(), values.end(), FAtoms[atNetWmMoveResize]) != values.end();
+    return std::find(values.begin(), values.end(), hint) != values.end();
+}
+
+void TX11Connection::Unchecked(const std::function<void()>& requests)
+{
+    unsigned long first = NextRequest(FDisplay);
+    requests();
+    unsigned long last = NextRequest(FDisplay);
+    if (last != first)
+        FUnchecked.emplace_back(first, last);
+    // Ranges whose requests the server has answered, errors and all, go.
+    unsigned long done = LastKnownRequestProcessed(FDisplay);
+    while (!FUnchecked.empty() && FUnchecked.front().second <= done)
+        FUnchecked.pop_front();
+}
+
+Atom TX11Connection::Intern(const std::string& name)
+{
+    auto it = FInterned.find(name);
+    if (it != FInterned.end())
+        return it->second;
+    Atom atom = XInternAtom(FDisplay, name.c_str(), False);
+    FInterned[name] = atom;
+    FAtomNames[atom] = name;
+    return atom;
+}
+
+std::string TX11Connection::AtomName(Atom atom)
+{
+    auto it = FAtomNames.find(atom);
+    if (it != FAtomNames.end())
+        return it->second;
+    std::string name;
+    // An atom from another client may be no atom at all.
+    Trap([&] {
+        if (char* text = XGetAtomName(FDisplay, atom)) {
+            name = text;
+            XFree(text);
+        }
+    });
+    if (!name.empty()) {
+        FAtomNames[atom] = name;
+        FInterned[name] = atom;
+    }
+    return name;
+}
+
+void TX11Connection::PopupShown(TX11Window* popup)
+{
+    std::erase(FPopups, popup);
+    FPopups.push_back(popup);
+    RestoreGrab();
+}
+
+void TX11Connection::PopupHidden(TX11Window* popup)
+{
+    auto it = std::find(FPopups.begin(), FPopups.end(), popup);
+    if (it == FPopups.end())
+        return;
+    FPopups.erase(it);
+    RestoreGrab();
+}
+
+void TX11Connection::RestoreGrab()
+{
+    if (!FPopups.empty()) {
+        FPopups.back()->GrabForPopup();
+    } else {
+        // A capture that another window still holds keeps its grab.
+        auto captured = std::find_if(
+            FWindows.begin(), FWindows.end(), [](const auto& entry) { return entry.second->HoldsPointer(); });
+        if (captured != FWindows.end())
+            captured->second->GrabForCapture();
+        else
+            XUngrabPointer(FDisplay, CurrentTime);
+    }
+    XFlush(FDisplay);
 }
 
 uint64_t TX11Connection::ExtendTime(Time time)

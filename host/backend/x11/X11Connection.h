@@ -11,15 +11,52 @@
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tarvo {
 
+class TX11Keyboard;
 class TX11Window;
+
+// The atoms the backend uses, interned once per connection.
+enum TX11Atom {
+    xaWmProtocols,
+    xaWmDeleteWindow,
+    xaNetWmPing,
+    xaNetWmName,
+    xaNetWmPid,
+    xaUtf8String,
+    xaMotifWmHints,
+    xaNetSupported,
+    xaNetSupportingWmCheck,
+    xaNetWmMoveResize,
+    xaNetActiveWindow,
+    xaNetWorkArea,
+    xaNetCurrentDesktop,
+    xaNetWmWindowType,
+    xaNetWmWindowTypeNormal,
+    xaNetWmWindowTypeDialog,
+    xaNetWmWindowTypeDropdownMenu,
+    xaNetWmWindowTypePopupMenu,
+    xaClipboard,
+    xaTargets,
+    xaTimestamp,
+    xaMultiple,
+    xaIncr,
+    xaText,
+    xaTextPlain,
+    xaTextPlainUtf8,
+    xaTarvoSelection,
+    xaTarvoTime,
+    xaCount
+};
 
 // The button press being dispatched: an interactive move that starts
 // while it is handled takes the pointer from where the press happened.
@@ -54,26 +91,53 @@ public:
     // Whether the server knows input shapes (SHAPE 1.1).
     bool InputShapes() const { return FInputShapes; }
 
-    Atom WmProtocols() const { return FAtoms[atWmProtocols]; }
-    Atom WmDeleteWindow() const { return FAtoms[atWmDeleteWindow]; }
-    Atom NetWmPing() const { return FAtoms[atNetWmPing]; }
-    Atom NetWmName() const { return FAtoms[atNetWmName]; }
-    Atom NetWmPid() const { return FAtoms[atNetWmPid]; }
-    Atom Utf8String() const { return FAtoms[atUtf8String]; }
-    Atom MotifWmHints() const { return FAtoms[atMotifWmHints]; }
-    Atom NetWmMoveResize() const { return FAtoms[atNetWmMoveResize]; }
+    Atom AtomOf(TX11Atom atom) const { return FAtoms[atom]; }
+    Atom WmProtocols() const { return FAtoms[xaWmProtocols]; }
+    Atom WmDeleteWindow() const { return FAtoms[xaWmDeleteWindow]; }
+    Atom NetWmPing() const { return FAtoms[xaNetWmPing]; }
+    Atom NetWmName() const { return FAtoms[xaNetWmName]; }
+    Atom NetWmPid() const { return FAtoms[xaNetWmPid]; }
+    Atom Utf8String() const { return FAtoms[xaUtf8String]; }
+    Atom MotifWmHints() const { return FAtoms[xaMotifWmHints]; }
+    Atom NetWmMoveResize() const { return FAtoms[xaNetWmMoveResize]; }
+    // Any other atom by name, and the name of an atom; both are kept.
+    Atom Intern(const std::string& name);
+    std::string AtomName(Atom atom);
 
     // The X cursor that shows cursor; made on first use and kept.
     Cursor CursorFor(TCursor cursor);
 
     // Whether a running window manager announces _NET_WM_MOVERESIZE, so
     // that it can move windows for us.
-    bool WindowManagerMoves();
+    bool WindowManagerMoves() { return WindowManagerSupports(FAtoms[xaNetWmMoveResize]); }
+    // Whether a window manager runs and announces the hint in _NET_SUPPORTED.
+    bool WindowManagerSupports(Atom hint);
+    // A 32-bit property of a window (values as Xlib gives them: longs), at
+    // most maxItems of them; false when the window has none of that type,
+    // or no longer exists.
+    bool Property32(Window window, Atom property, Atom type, long maxItems, std::vector<unsigned long>& out);
 
     // Runs requests with protocol errors recorded instead of reported and
     // waits for the server; returns the first error code, or 0.
     int Trap(const std::function<void()>& requests);
+    // Sends requests whose errors are expected and of no interest (a
+    // window of another client may be gone), without waiting for the
+    // server: their errors are dropped when they come.
+    void Unchecked(const std::function<void()>& requests);
     int UnexpectedErrors() const { return FUnexpectedErrors; }
+
+    // The keyboard, its keymap and state.
+    TX11Keyboard& Keyboard() { return *FKeyboard; }
+    // The latest server time seen in an event, or CurrentTime before any.
+    Time LastEventTime() const { return FHaveTime ? FLastTime : CurrentTime; }
+
+    // Popups that show, in the order they appeared. The newest holds the
+    // pointer grab, so a press outside every window of ours reaches it.
+    void PopupShown(TX11Window* popup);
+    void PopupHidden(TX11Window* popup);
+    // Hands the pointer to the newest popup, or else to a window whose form
+    // captured it, or lets it go.
+    void RestoreGrab();
 
     // Server timestamps are 32-bit milliseconds that wrap after 49 days;
     // this extends them to 64 bits, assuming they arrive in order.
@@ -87,20 +151,6 @@ public:
     const std::unordered_map<Window, TX11Window*>& Windows() const { return FWindows; }
 
 private:
-    enum TAtomIndex {
-        atWmProtocols,
-        atWmDeleteWindow,
-        atNetWmPing,
-        atNetWmName,
-        atNetWmPid,
-        atUtf8String,
-        atMotifWmHints,
-        atNetSupported,
-        atNetSupportingWmCheck,
-        atNetWmMoveResize,
-        atCount
-    };
-
     TX11Connection(Display* display, TX11ImageTransfer transfer);
     void ChooseVisual();
     void CheckShape();
@@ -117,7 +167,13 @@ private:
     bool FSharedMemory { false };
     int FShmCompletionType { -1 };
     bool FInputShapes { false };
-    Atom FAtoms[atCount] {};
+    Atom FAtoms[xaCount] {};
+    std::map<std::string, Atom> FInterned;
+    std::map<Atom, std::string> FAtomNames;
+    std::unique_ptr<TX11Keyboard> FKeyboard;
+    std::vector<TX11Window*> FPopups;
+    // Request serials [first, last) whose errors are dropped.
+    std::deque<std::pair<unsigned long, unsigned long>> FUnchecked;
     std::map<TCursor, Cursor> FCursors;
     std::unordered_map<Window, TX11Window*> FWindows;
     int FTrapDepth { 0 };

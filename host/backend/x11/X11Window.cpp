@@ -1,5 +1,6 @@
 #include "host/backend/x11/X11Window.h"
 
+#include "host/controls/Application.h"
 #include "host/controls/Form.h"
 #include "host/core/Unicode.h"
 #include "host/graphics/Bitmap.h"
@@ -7,6 +8,7 @@
 
 #include "host/backend/x11/X11Connection.h"
 #include "host/backend/x11/X11Image.h"
+#include "host/backend/x11/X11Keyboard.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
@@ -21,7 +23,7 @@ namespace tarvo {
 namespace {
 
 constexpr long WindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask
-    | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    | PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
 constexpr unsigned int GrabEvents
     = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 constexpr unsigned int AnyButtonMask = Button1Mask | Button2Mask | Button3Mask;
@@ -30,6 +32,8 @@ constexpr unsigned int AnyButtonMask = Button1Mask | Button2Mask | Button3Mask;
 // _NET_WM_MOVERESIZE that moves the window.
 constexpr long MotifHintsDecorations = 1L << 1;
 constexpr long NetWmMoveResizeMove = 8;
+// The source of a _NET_ACTIVE_WINDOW request: a normal application.
+constexpr long NetActiveWindowApplication = 1;
 // The largest number of rectangles sent in one shape request; larger
 // shapes are set in parts, so no request outgrows the server's limit.
 constexpr size_t ShapeChunk = 8192;
@@ -45,8 +49,8 @@ TShiftState ShiftOf(unsigned int state)
     return shift;
 }
 
-// Buttons 4 to 7 are the wheel; the form has no use for them (nor for the
-// extra buttons above).
+// Buttons 4 to 7 are the wheel (see WheelOf); the form has no use for the
+// extra buttons above.
 bool ButtonOf(unsigned int button, TMouseButton& out)
 {
     switch (button) {
@@ -61,6 +65,21 @@ bool ButtonOf(unsigned int button, TMouseButton& out)
         return true;
     default:
         return false;
+    }
+}
+
+// Notches the wheel turned for a wheel button, positive away from the user,
+// or 0 for other buttons. The horizontal wheel (buttons 6 and 7) has no
+// event of its own in the toolkit.
+int WheelOf(unsigned int button)
+{
+    switch (button) {
+    case Button4:
+        return 1;
+    case Button5:
+        return -1;
+    default:
+        return 0;
     }
 }
 
@@ -126,9 +145,11 @@ TX11Window::TX11Window(std::shared_ptr<TX11Connection> connection, TForm* form)
 TX11Window::~TX11Window()
 {
     Display* display = FConnection->XDisplay();
-    if (FMoving || FCaptured)
-        XUngrabPointer(display, CurrentTime);
     FConnection->Unregister(FWindow);
+    if (FPopup)
+        FConnection->PopupHidden(this);
+    if (FMoving || FCaptured)
+        FConnection->RestoreGrab();
     FImage.reset();
     XFreeGC(display, FGC);
     XDestroyWindow(display, FWindow);
@@ -139,6 +160,9 @@ bool TX11Window::UsesSharedMemory() const { return FImage ? FImage->Shared() : F
 
 void TX11Window::SetBounds(const TRect& screenRect)
 {
+    // The form follows the window: it is there already.
+    if (FFollowing)
+        return;
     SetSizeHints(screenRect);
     XMoveResizeWindow(FConnection->XDisplay(), FWindow, screenRect.Left, screenRect.Top, Extent(screenRect.Width()),
         Extent(screenRect.Height()));
@@ -146,16 +170,22 @@ void TX11Window::SetBounds(const TRect& screenRect)
 
 void TX11Window::SetSizeHints(const TRect& screenRect)
 {
-    // The form decides its size, so a window manager is asked not to
-    // change it (the back buffer would not follow). Static gravity: a
-    // window manager puts the client area, not its frame, where the form
-    // says.
+    // A window that may not be resized has its size as both the least and
+    // the largest. Static gravity: a window manager puts the client area,
+    // not its frame, where the form says.
     XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
+    size->flags = USPosition | USSize | PMinSize | PWinGravity;
     size->x = screenRect.Left;
     size->y = screenRect.Top;
-    size->width = size->min_width = size->max_width = static_cast<int>(Extent(screenRect.Width()));
-    size->height = size->min_height = size->max_height = static_cast<int>(Extent(screenRect.Height()));
+    size->width = static_cast<int>(Extent(screenRect.Width()));
+    size->height = static_cast<int>(Extent(screenRect.Height()));
+    if (FResizable) {
+        size->min_width = size->min_height = 1;
+    } else {
+        size->flags |= PMaxSize;
+        size->min_width = size->max_width = size->width;
+        size->min_height = size->max_height = size->height;
+    }
     size->win_gravity = StaticGravity;
     XSetWMNormalHints(FConnection->XDisplay(), FWindow, size);
     XFree(size);
@@ -186,19 +216,111 @@ void TX11Window::SetDecorated(bool decorated)
         reinterpret_cast<unsigned char*>(hints), 5);
 }
 
+void TX11Window::SetResizable(bool resizable)
+{
+    FResizable = resizable;
+    SetSizeHints(Bounds(FForm->Left(), FForm->Top(), FForm->Width(), FForm->Height()));
+}
+
+void TX11Window::SetPopup(bool popup)
+{
+    FPopup = popup;
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = popup ? True : False;
+    XChangeWindowAttributes(FConnection->XDisplay(), FWindow, CWOverrideRedirect, &attributes);
+    SetWindowType();
+}
+
+void TX11Window::SetTransientFor(TNativeWindow* owner)
+{
+    auto* window = dynamic_cast<TX11Window*>(owner);
+    FTransientFor = window ? window->FWindow : 0;
+    Display* display = FConnection->XDisplay();
+    if (FTransientFor)
+        XSetTransientForHint(display, FWindow, FTransientFor);
+    else
+        XDeleteProperty(display, FWindow, XA_WM_TRANSIENT_FOR);
+    SetWindowType();
+}
+
+void TX11Window::SetWindowType()
+{
+    TX11Connection& c = *FConnection;
+    std::vector<Atom> types;
+    if (FPopup) {
+        // A popup is a drop-down list or a menu; managers that know neither
+        // take the second.
+        types = { c.AtomOf(xaNetWmWindowTypeDropdownMenu), c.AtomOf(xaNetWmWindowTypePopupMenu) };
+    } else if (FTransientFor) {
+        types = { c.AtomOf(xaNetWmWindowTypeDialog) };
+    } else {
+        types = { c.AtomOf(xaNetWmWindowTypeNormal) };
+    }
+    XChangeProperty(c.XDisplay(), FWindow, c.AtomOf(xaNetWmWindowType), XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
+}
+
 void TX11Window::SetVisible(bool visible)
 {
-    Display* display = FConnection->XDisplay();
+    TX11Connection& c = *FConnection;
+    Display* display = c.XDisplay();
     if (visible) {
         XMapRaised(display, FWindow);
     } else {
-        if (FMoving || FCaptured)
-            XUngrabPointer(display, CurrentTime);
+        bool grabbed = FMoving || FCaptured;
         FMoving = false;
         FCaptured = false;
-        XWithdrawWindow(display, FWindow, FConnection->ScreenNumber());
+        FActivateOnMap = false;
+        if (FPopup)
+            c.PopupHidden(this);
+        if (grabbed)
+            c.RestoreGrab();
+        XWithdrawWindow(display, FWindow, c.ScreenNumber());
     }
     XFlush(display);
+}
+
+void TX11Window::Activate()
+{
+    // Popups never take the keyboard: it stays with the form they belong
+    // to.
+    if (FPopup)
+        return;
+    if (!FMapped) {
+        FActivateOnMap = true;
+        return;
+    }
+    ActivateNow();
+}
+
+void TX11Window::ActivateNow()
+{
+    TX11Connection& c = *FConnection;
+    Display* display = c.XDisplay();
+    if (c.WindowManagerSupports(c.AtomOf(xaNetActiveWindow))) {
+        XEvent message {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = FWindow;
+        message.xclient.message_type = c.AtomOf(xaNetActiveWindow);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = NetActiveWindowApplication;
+        message.xclient.data.l[1] = static_cast<long>(c.LastEventTime());
+        XSendEvent(display, c.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    } else {
+        // The window may be unmapped again by the time the server sees the
+        // request; nothing is lost then.
+        c.Unchecked([&] {
+            XRaiseWindow(display, FWindow);
+            XSetInputFocus(display, FWindow, RevertToParent, CurrentTime);
+        });
+    }
+    XFlush(display);
+}
+
+void TX11Window::GrabForPopup()
+{
+    XGrabPointer(FConnection->XDisplay(), FWindow, True, GrabEvents, GrabModeAsync, GrabModeAsync, None, None,
+        CurrentTime);
 }
 
 void TX11Window::SetRegion(const TRegion* region)
@@ -285,8 +407,8 @@ void TX11Window::SetCapture(bool capture)
     if (capture) {
         Grab();
     } else {
-        XUngrabPointer(FConnection->XDisplay(), CurrentTime);
-        XFlush(FConnection->XDisplay());
+        // A popup that shows takes the pointer back.
+        FConnection->RestoreGrab();
     }
 }
 
@@ -344,8 +466,7 @@ void TX11Window::EndMove()
 {
     FMoving = false;
     FCaptured = false;
-    XUngrabPointer(FConnection->XDisplay(), CurrentTime);
-    XFlush(FConnection->XDisplay());
+    FConnection->RestoreGrab();
 }
 
 void TX11Window::HandleEvent(XEvent& event)
@@ -357,33 +478,35 @@ void TX11Window::HandleEvent(XEvent& event)
         FForm->InvalidateArea(Bounds(e.x, e.y, e.width, e.height));
         return;
     }
-    case ConfigureNotify: {
-        // While we move the window ourselves we know where it is; older
-        // notifications would only make the form jump back.
-        if (FMoving)
-            return;
-        const XConfigureEvent& e = event.xconfigure;
-        int left = e.x, top = e.y;
-        // Inside a window manager's frame the position is relative to the
-        // frame, unless the manager sent it (then it is on the root).
-        if (!e.send_event && !FParentIsRoot) {
-            Window child = 0;
-            XTranslateCoordinates(c.XDisplay(), FWindow, c.Root(), 0, 0, &left, &top, &child);
-        }
-        if (left != FForm->Left() || top != FForm->Top())
-            FForm->WindowMoved(left, top);
+    case ConfigureNotify:
+        HandleConfigure(event);
         return;
-    }
     case ReparentNotify:
         FParentIsRoot = event.xreparent.parent == c.Root();
         return;
     case MapNotify:
         FMapped = true;
+        if (FPopup)
+            c.PopupShown(this);
+        if (FActivateOnMap) {
+            FActivateOnMap = false;
+            ActivateNow();
+        }
         return;
     case UnmapNotify:
         FMapped = false;
+        if (FPopup)
+            c.PopupHidden(this);
         if (FMoving)
             EndMove();
+        return;
+    case FocusIn:
+    case FocusOut:
+        HandleFocusEvent(event);
+        return;
+    case KeyPress:
+    case KeyRelease:
+        HandleKeyEvent(event);
         return;
     case ClientMessage: {
         const XClientMessageEvent& e = event.xclient;
@@ -412,6 +535,85 @@ void TX11Window::HandleEvent(XEvent& event)
     }
 }
 
+void TX11Window::HandleConfigure(XEvent& event)
+{
+    // While we move the window ourselves we know where it is; older
+    // notifications would only make the form jump back.
+    if (FMoving)
+        return;
+    TX11Connection& c = *FConnection;
+    const XConfigureEvent& e = event.xconfigure;
+    int left = e.x, top = e.y;
+    // Inside a window manager's frame the position is relative to the
+    // frame, unless the manager sent it (then it is on the root).
+    if (!e.send_event && !FParentIsRoot) {
+        Window child = 0;
+        XTranslateCoordinates(c.XDisplay(), FWindow, c.Root(), 0, 0, &left, &top, &child);
+    }
+    // Only a window manager changes the size behind our back; without one,
+    // a size reported here is one we asked for, perhaps before a newer one.
+    bool managed = !FPopup && (!FParentIsRoot || e.send_event);
+    if (managed && (e.width != FForm->Width() || e.height != FForm->Height())) {
+        std::shared_ptr<TX11Connection> connection = FConnection;
+        Window id = FWindow;
+        FFollowing = true;
+        try {
+            FForm->SetBounds(left, top, e.width, e.height);
+        } catch (...) {
+            if (connection->Find(id) == this)
+                FFollowing = false;
+            throw;
+        }
+        // A handler of the new size may have deleted the form.
+        if (connection->Find(id) == this)
+            FFollowing = false;
+        return;
+    }
+    if (left != FForm->Left() || top != FForm->Top())
+        FForm->WindowMoved(left, top);
+}
+
+void TX11Window::HandleFocusEvent(XEvent& event)
+{
+    const XFocusChangeEvent& e = event.xfocus;
+    // Focus moving inside the window, and the passing changes of a
+    // keyboard grab (a window manager's shortcut), change nothing.
+    if (e.detail == NotifyInferior || e.detail == NotifyPointerRoot || e.detail == NotifyDetailNone
+        || e.mode == NotifyGrab || e.mode == NotifyUngrab)
+        return;
+    bool active = event.type == FocusIn;
+    // The keyboard belongs to the modal form while one runs: a click on
+    // another form of ours gives it back.
+    TForm* modal = Application().ModalForm();
+    if (active && modal && modal != FForm && modal->Visible() && !FForm->AcceptsUserInput()) {
+        modal->SetFocus();
+        return;
+    }
+    FForm->WindowActivated(active);
+}
+
+void TX11Window::HandleKeyEvent(XEvent& event)
+{
+    // The form, and with it this window, may go inside any handler.
+    std::shared_ptr<TX11Connection> connection = FConnection;
+    TX11Connection& c = *connection;
+    Window id = FWindow;
+    TForm* form = FForm;
+    const XKeyEvent& e = event.xkey;
+    c.ExtendTime(e.time);
+    if (FMoving)
+        return;
+    TX11Key key = c.Keyboard().Translate(e);
+    bool press = event.type == KeyPress;
+    if (key.Key)
+        form->HandleKey(TKeyStroke { press ? TKeyStroke::Down : TKeyStroke::Up, key.Key, key.Shift });
+    for (char32_t cp : key.Text) {
+        if (c.Find(id) != this)
+            return;
+        form->HandleText(cp);
+    }
+}
+
 void TX11Window::HandlePointerEvent(XEvent& event)
 {
     // The connection outlives a form deleted by its own input handler.
@@ -424,8 +626,16 @@ void TX11Window::HandlePointerEvent(XEvent& event)
     case ButtonPress: {
         const XButtonEvent& e = event.xbutton;
         uint64_t time = c.ExtendTime(e.time);
+        if (FMoving)
+            return;
+        if (int notches = WheelOf(e.button)) {
+            TPointerEvent wheel { TPointerEvent::Wheel, e.x, e.y, mbLeft, ShiftOf(e.state), time };
+            wheel.WheelDelta = notches;
+            form->HandlePointer(wheel);
+            return;
+        }
         TMouseButton button;
-        if (FMoving || !ButtonOf(e.button, button))
+        if (!ButtonOf(e.button, button))
             return;
         TX11Press saved = c.Press();
         c.Press() = TX11Press { true, e.x_root, e.y_root, e.button };

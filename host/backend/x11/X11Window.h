@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/platform/Backend.h"
 #include "host/core/Types.h"
+#include "host/platform/Backend.h"
 
 #include <memory>
 
@@ -16,6 +16,16 @@ class TX11Image;
 // A form's top-level X window. Its client area is the whole window (no
 // border of its own); the window's position is the form's Left and Top.
 //
+// Input: pointer events and keys go to the form of the window they happen
+// in (keys to the window with the keyboard focus), focus changes to
+// TForm::WindowActivated. The wheel (buttons 4 and 5) turns as wheel
+// events, never as presses.
+//
+// A popup is an override-redirect window that no window manager frames or
+// moves. While one shows it holds the pointer grab, with events over our
+// other windows reported to them as usual, so that a press anywhere else
+// reaches the popup's form as a press outside it.
+//
 // The interactive move: a window manager that announces _NET_WM_MOVERESIZE
 // moves the window itself. Otherwise the window grabs the pointer and
 // follows its motion in root coordinates until a button is released; the
@@ -28,7 +38,14 @@ public:
     void SetBounds(const TRect& screenRect) override;
     void SetTitle(const std::string& title) override;
     void SetDecorated(bool decorated) override;
+    void SetResizable(bool resizable) override;
+    void SetPopup(bool popup) override;
+    void SetTransientFor(TNativeWindow* owner) override;
     void SetVisible(bool visible) override;
+    // Raises the window and gives it the keyboard: through the window
+    // manager when one announces _NET_ACTIVE_WINDOW, by itself otherwise.
+    // A window that is not mapped yet is activated once it is.
+    void Activate() override;
     void SetRegion(const TRegion* region) override;
     void Present(const TRect& area) override;
     void SetCursor(TCursor cursor) override;
@@ -40,6 +57,14 @@ public:
     TCursor ShownCursor() const { return FCursor; }
     bool Moving() const { return FMoving; }
     bool UsesSharedMemory() const;
+    bool Popup() const { return FPopup; }
+    bool Resizable() const { return FResizable; }
+    // Takes the pointer for the popup this window is.
+    void GrabForPopup();
+    // Whether the form captured the pointer (and the window shows).
+    bool HoldsPointer() const { return FCaptured && FMapped && !FMoving; }
+    // Takes the pointer again for the form's capture.
+    void GrabForCapture() { Grab(); }
 
     // Handles an event of this window. The form, and with it this window,
     // may be deleted inside.
@@ -49,7 +74,12 @@ public:
 
 private:
     void HandlePointerEvent(_XEvent& event);
+    void HandleKeyEvent(_XEvent& event);
+    void HandleFocusEvent(_XEvent& event);
+    void HandleConfigure(_XEvent& event);
     void SetSizeHints(const TRect& screenRect);
+    void SetWindowType();
+    void ActivateNow();
     bool Grab();
     void MoveTo(int rootX, int rootY);
     void EndMove();
@@ -64,6 +94,13 @@ private:
     bool FParentIsRoot { true };
     bool FCaptured { false };
     bool FMoving { false };
+    bool FResizable { true };
+    bool FPopup { false };
+    unsigned long FTransientFor { 0 };
+    bool FActivateOnMap { false };
+    // Set while the form follows a size the server reports, so that the
+    // form's new bounds are not sent back as a request.
+    bool FFollowing { false };
     // Where the pointer and the window were when the move began.
     TPoint FMoveAnchor;
     TPoint FMoveOrigin;

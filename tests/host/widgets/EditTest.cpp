@@ -192,6 +192,13 @@ TEST_F(EditFixture, PasswordTextIsNotCopied)
     Key('X', { ssCtrl });
     EXPECT_EQ(Clipboard().AsText(), "before");
     EXPECT_EQ(edit->Text(), "secret");
+    // Words do not show through: the masked text is one word.
+    Key(VK_END);
+    Type(" word");
+    Key(VK_LEFT, { ssCtrl });
+    EXPECT_EQ(edit->SelStart(), 0);
+    Key(VK_RIGHT, { ssCtrl, ssShift });
+    EXPECT_EQ(edit->SelLength(), 11);
 }
 
 TEST_F(EditFixture, MaxLengthCountsCharacters)
@@ -341,7 +348,7 @@ TEST_F(EditFixture, DrawsTextCaretAndGreyWhenDisabled)
     edit->SetText("Name");
     Key(VK_END);
     Application().ProcessMessages();
-    test::SavePresented(form, "edit");
+    test::SaveWidgetPng(form, "edit");
     // The caret: a one-pixel line after the text, in the text colour.
     int caretX = XAfter("Name");
     EXPECT_EQ(test::PresentedPixel(form, caretX, edit->Top() + 10), ColorToRGB(clWindowText));
@@ -352,14 +359,14 @@ TEST_F(EditFixture, DrawsTextCaretAndGreyWhenDisabled)
     // The selection on the highlight colour.
     Key(VK_HOME, { ssShift });
     Application().ProcessMessages();
-    test::SavePresented(form, "edit-selected");
+    test::SaveWidgetPng(form, "edit-selected");
     EXPECT_EQ(test::PresentedPixel(form, XAfter("Na") - 1, edit->Top() + 5), ColorToRGB(theme::Selection));
     EXPECT_EQ(test::PresentedPixel(form, caretX + 2, edit->Top() + 5), ColorToRGB(theme::Field));
 
     // Disabled: no caret, the text grey.
     edit->SetEnabled(false);
     Application().ProcessMessages();
-    test::SavePresented(form, "edit-disabled");
+    test::SaveWidgetPng(form, "edit-disabled");
     bool grey = false;
     for (int x = edit->Left(); x < XAfter("Name"); ++x)
         for (int y = edit->Top(); y < edit->Top() + edit->Height(); ++y)

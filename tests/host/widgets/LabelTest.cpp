@@ -179,7 +179,7 @@ TEST_F(LabelFixture, DrawsTheAcceleratorUnderlinedAndGreyWhenDisabled)
     disabled->SetEnabled(false);
     form.Show();
     Application().ProcessMessages();
-    test::SavePresented(form, "label");
+    test::SaveWidgetPng(form, "label");
     // The underline: a run of dark pixels under the F, below the baseline.
     TRect ink = Ink();
     int darkInLastRow = 0;

@@ -2,6 +2,7 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/streaming/FormReader.h"
+#include "host/streaming/FormWriter.h"
 #include "host/widgets/Edit.h"
 #include "host/widgets/Panel.h"
 #include "host/widgets/StandardClasses.h"
@@ -122,7 +123,7 @@ TEST_F(SpeedButtonFixture, DrawsGlyphFlatHotAndDown)
     // Under the pointer the flat one shows its frame.
     Headless().PointerMove(form, buttons[1]->Left() + 2, 20);
     Application().ProcessMessages();
-    test::SavePresented(form, "speedbutton");
+    test::SaveWidgetPng(form, "speedbutton");
 
     auto at = [&](TSpeedButton* b, int x, int y) { return test::PresentedPixel(form, b->Left() + x, b->Top() + y); };
     // Glyph centred: its dark middle at the centre, its ground see-through.
@@ -166,6 +167,33 @@ TEST(SpeedButtonStreamingTest, GroupReadFromAFormFile)
     EXPECT_TRUE(b->Flat());
     EXPECT_EQ(a->Width(), 23);
     EXPECT_EQ(a->Height(), 22);
+}
+
+TEST(SpeedButtonStreamingTest, GlyphPixelsRoundTrip)
+{
+    RegisterStandardClasses();
+    TForm form(nullptr);
+    form.SetName("Form1");
+    auto* button = new TSpeedButton(&form);
+    button->SetName("Tool");
+    button->SetParent(&form);
+    button->Glyph()->SetSize(3, 2);
+    button->Glyph()->Canvas()->SetPixel(0, 0, clRed);
+    button->Glyph()->Canvas()->SetPixel(2, 1, clBlue);
+    std::string text = WriteComponentToText(&form);
+    EXPECT_NE(text.find("Glyph.Data = {"), std::string::npos);
+
+    TForm copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    auto* read = dynamic_cast<TSpeedButton*>(copy.FindComponent("Tool"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Glyph()->Width(), 3);
+    ASSERT_EQ(read->Glyph()->Height(), 2);
+    EXPECT_EQ(read->Glyph()->Canvas()->Pixels(0, 0), clRed);
+    EXPECT_EQ(read->Glyph()->Canvas()->Pixels(2, 1), clBlue);
+    // Without a glyph nothing is written.
+    button->SetGlyph(nullptr);
+    EXPECT_EQ(WriteComponentToText(&form).find("Glyph"), std::string::npos);
 }
 
 } // namespace

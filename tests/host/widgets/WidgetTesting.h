@@ -1,18 +1,13 @@
 #pragma once
 
-#include "host/backend/headless/HeadlessBackend.h"
-#include "host/controls/Application.h"
-#include "host/controls/Form.h"
 #include "host/graphics/Bitmap.h"
-#include "host/graphics/PngFile.h"
+#include "tests/support/Headless.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace tarvo::test {
-
-inline THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
 
 // The colour presented at (x, y) of the form, as 0x00BBGGRR.
 inline TColor PresentedPixel(const TForm& form, int x, int y)
@@ -23,7 +18,7 @@ inline TColor PresentedPixel(const TForm& form, int x, int y)
 
 // Saves what the form presents as a PNG, enlarged three times, when
 // TARVO_WIDGET_PNG_DIR names a folder, so the look can be checked by eye.
-inline void SavePresented(const TForm& form, const std::string& name)
+inline void SaveWidgetPng(const TForm& form, const std::string& name)
 {
     const char* dir = std::getenv("TARVO_WIDGET_PNG_DIR");
     if (!dir)
