@@ -63,8 +63,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
     FHeight = height;
     BoundsChanged();
     Invalidate();
-    if (FParent && FAlign != alNone)
-        FParent->Realign();
+    if (FParent)
+        FParent->ControlChanged(this);
     if (resized && OnResize)
         OnResize(this);
 }
@@ -173,9 +173,14 @@ void TControl::SetAlign(TAlign value)
 {
     if (value == FAlign)
         return;
+    bool wasAligned = FAlign != alNone;
     FAlign = value;
-    if (FParent)
+    if (!FParent)
+        return;
+    // The aligned controls that remain close the gap this one leaves.
+    if (wasAligned && value == alNone)
         FParent->Realign();
+    FParent->ControlChanged(this);
 }
 
 void TControl::SetPopupMenu(TMenuBase* value)
@@ -322,6 +327,8 @@ void TControl::CMVisibleChanged(TMessage&)
         if (TForm* form = GetParentForm())
             form->ForgetControl(this);
     Invalidate();
+    if (FParent)
+        FParent->ControlChanged(this);
 }
 
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
@@ -381,16 +388,29 @@ void TControl::WMSysCommand(TMessage& message) { DefaultHandler(message); }
 
 void TControl::DefaultHandler(TMessage&) { }
 
+TRect TControl::VisibleFormRect() const
+{
+    TPoint origin = FormOrigin();
+    TRect visible = Bounds(origin.X, origin.Y, FWidth, FHeight);
+    for (const TWinControl* c = FParent; c; c = c->Parent()) {
+        TPoint parentOrigin = c->FormOrigin();
+        visible = IntersectRect(visible, OffsetRect(c->ChildClipRect(), parentOrigin.X, parentOrigin.Y));
+    }
+    return visible;
+}
+
 TCanvas* TControl::Canvas()
 {
     if (!FCanvas)
         FCanvas = std::make_unique<TCanvas>();
-    // Outside a paint the canvas covers the whole control; a paint narrows
-    // the clip to the area being painted.
-    if (TForm* form = GetParentForm(); form && form->BackBuffer()) {
-        TPoint origin = FormOrigin();
-        BindControlCanvas(*FCanvas, *form->BackBuffer(), origin, Bounds(origin.X, origin.Y, FWidth, FHeight));
-    }
+    // While the control paints, the canvas stays as the paint set it up:
+    // clipped to the area being painted, with the font and colours Paint
+    // (or an owner-draw handler) has chosen. Otherwise it covers what the
+    // parents show of the control, in the control's font.
+    if (FPaintBound)
+        return FCanvas.get();
+    if (TForm* form = GetParentForm(); form && form->BackBuffer())
+        BindControlCanvas(*FCanvas, *form->BackBuffer(), FormOrigin(), VisibleFormRect());
     FCanvas->Font()->Assign(FFont.get());
     return FCanvas.get();
 }
@@ -438,6 +458,8 @@ void TControl::BeginDrag(bool immediate, int threshold)
     if (TForm* form = GetParentForm(); form && form->Visible())
         form->BeginDrag(this, immediate, threshold);
 }
+
+void TControl::BeginAutoDrag() { BeginDrag(false); }
 
 void TControl::EndDrag(bool drop)
 {
@@ -529,8 +551,7 @@ void TWinControl::InsertControl(TControl* control)
         control->Perform(CM_PARENTCOLORCHANGED);
     if (control->FParentShowHint)
         control->Perform(CM_PARENTSHOWHINTCHANGED);
-    if (control->FAlign != alNone)
-        Realign();
+    ControlChanged(control);
     control->Invalidate();
 }
 
@@ -545,7 +566,14 @@ void TWinControl::RemoveControl(TControl* control)
     FControls.erase(FControls.begin() + index);
     std::erase(FTabList, control);
     control->FParent = nullptr;
-    if (control->FAlign != alNone)
+    ControlChanged(control);
+}
+
+TRect TWinControl::ChildClipRect() const { return Rect(0, 0, Width(), Height()); }
+
+void TWinControl::ControlChanged(TControl* child)
+{
+    if (child->FAlign != alNone)
         Realign();
 }
 
@@ -638,24 +666,51 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TCom
             proc(c);
 }
 
+namespace {
+
+// Marks a control's canvas as bound by its parent's paint while it paints.
+class TPaintBinding {
+public:
+    explicit TPaintBinding(bool& flag)
+        : FFlag(flag)
+    {
+        FFlag = true;
+    }
+    ~TPaintBinding() { FFlag = false; }
+    TPaintBinding(const TPaintBinding&) = delete;
+    TPaintBinding& operator=(const TPaintBinding&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+} // namespace
+
 void TWinControl::PaintWindow(const TRect& area)
 {
-    // All of the control paints, its border outside ClientRect too.
-    TRect clip = IntersectRect(area, Rect(0, 0, Width(), Height()));
-    if (clip.IsEmpty() || !Visible())
+    // All of the control paints, its border outside ClientRect too; its
+    // children only inside ChildClipRect.
+    TRect own = IntersectRect(area, Rect(0, 0, Width(), Height()));
+    if (own.IsEmpty() || !Visible())
         return;
     TForm* form = GetParentForm();
     if (!form || !form->BackBuffer())
         return;
     TPoint origin = FormOrigin();
     TCanvas* canvas = Canvas();
-    BindControlCanvas(*canvas, *form->BackBuffer(), origin, OffsetRect(clip, origin.X, origin.Y));
+    BindControlCanvas(*canvas, *form->BackBuffer(), origin, OffsetRect(own, origin.X, origin.Y));
     if (!ControlStyle().Contains(csOpaque)) {
         canvas->Brush()->SetColor(Color());
         canvas->Brush()->SetStyle(bsSolid);
-        canvas->FillRect(clip);
+        canvas->FillRect(own);
     }
-    Paint();
+    {
+        TPaintBinding binding(FPaintBound);
+        Paint();
+    }
+    TRect clip = IntersectRect(own, ChildClipRect());
+    if (clip.IsEmpty())
+        return;
     PaintControls(clip, nullptr);
     for (TControl* c : FControls)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible()) {
@@ -680,16 +735,18 @@ void TWinControl::PaintControls(const TRect& area, TControl* first)
             return;
     }
     TPoint origin = FormOrigin();
+    TRect inside = IntersectRect(area, ChildClipRect());
     for (auto it = start; it != FControls.end(); ++it) {
         TControl* c = *it;
         if (dynamic_cast<TWinControl*>(c) || !c->Visible())
             continue;
-        TRect clip = IntersectRect(area, c->BoundsRect());
+        TRect clip = IntersectRect(inside, c->BoundsRect());
         if (clip.IsEmpty())
             continue;
         TPoint childOrigin { origin.X + c->Left(), origin.Y + c->Top() };
         TCanvas* canvas = c->Canvas();
         BindControlCanvas(*canvas, *form->BackBuffer(), childOrigin, OffsetRect(clip, origin.X, origin.Y));
+        TPaintBinding binding(c->FPaintBound);
         c->Paint();
     }
 }

@@ -149,6 +149,10 @@ public:
     TCursor DragCursor() const { return FDragCursor; }
     void SetDragCursor(TCursor value) { FDragCursor = value; }
     void BeginDrag(bool immediate, int threshold = -1);
+    // A left press on a control with dmAutomatic calls this to start a
+    // drag that waits for the pointer to move. A control whose press was
+    // on a part that does not drag (a scroll bar) leaves it out.
+    virtual void BeginAutoDrag();
     // Ends this control's drag, dropping on the current target when drop
     // is true and the target accepts.
     void EndDrag(bool drop);
@@ -248,6 +252,9 @@ protected:
 private:
     friend class TWinControl;
     void FontChanged(TObject* sender);
+    // The part of the control that its parents' client areas show, in form
+    // coordinates.
+    TRect VisibleFormRect() const;
 
     TWinControl* FParent { nullptr };
     int FLeft { 0 };
@@ -272,6 +279,9 @@ private:
     TCursor FDragCursor { crDrag };
     TControlStyle FControlStyle { csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks };
     std::unique_ptr<TCanvas> FCanvas;
+    // Set while the parent's paint has bound the canvas for Paint: Canvas()
+    // keeps that binding and its clip.
+    bool FPaintBound { false };
 };
 
 // A control without a window of its own: it draws on its parent's area.
@@ -302,6 +312,19 @@ public:
     bool ContainsControl(const TControl* control) const;
     void BringToFront(TControl* control);
     void SendToBack(TControl* control);
+
+    // Where the children show and take the pointer: all of the control,
+    // unless it keeps part of its area for itself (a scroll box its border
+    // and scroll bars, under which its children scroll). ClientRect, the
+    // area that aligned children share, may be smaller without clipping
+    // them.
+    virtual TRect ChildClipRect() const;
+
+    // A child moved, resized, showed or hid, changed its Align, or was
+    // placed on or taken off this control. The inherited version realigns
+    // when the child is aligned; a control that scrolls its children
+    // updates its range here.
+    virtual void ControlChanged(TControl* child);
 
     // Lays out the children that have an Align other than alNone: first
     // the alTop ones from the top down (in the order of their Top), then
@@ -348,10 +371,13 @@ public:
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
     // Paints this control and its children into the area (in this control's
-    // client coordinates) of the form's back buffer.
+    // coordinates) of the form's back buffer. The control's own Paint may
+    // draw anywhere on it (a frame, scroll bars); the children are clipped
+    // to its ChildClipRect.
     void PaintWindow(const TRect& area);
     // Paints the non-windowed children from first (or from first itself)
-    // onward that meet the area, each clipped to itself and the area.
+    // onward that meet the area, each clipped to itself, the area and this
+    // control's ChildClipRect.
     void PaintControls(const TRect& area, TControl* first);
 
 protected:

@@ -61,6 +61,7 @@ TForm::TForm(TComponent* owner)
 
 TForm::~TForm()
 {
+    *FAlive = false;
     Destroying();
     if (TMenuBase* menu = FMenu) {
         FMenu = nullptr;
@@ -515,7 +516,9 @@ TControl* TForm::FindTarget(int x, int y) const
     const TWinControl* container = this;
     TControl* target = const_cast<TForm*>(this);
     TPoint p { x, y };
-    while (container) {
+    // A point outside a control's ChildClipRect (on a scroll box's frame
+    // or bars) belongs to the control, not to a child scrolled under it.
+    while (container && PtInRect(container->ChildClipRect(), p)) {
         TControl* child = container->ControlAtPos(p);
         if (!child)
             break;
@@ -568,6 +571,10 @@ void TForm::HandlePointer(const TPointerEvent& event)
         return;
     }
     FPointerPos = Point(event.X, event.Y);
+    // Handlers may delete this form (a dialog closed and freed by its own
+    // button): after each one, nothing of it is touched once it is gone.
+    std::shared_ptr<const bool> alive = FAlive;
+    auto gone = [&alive] { return !*alive; };
     auto buttonBit = [](TMouseButton b) { return 1 << static_cast<int>(b); };
     auto local = [](TControl* c, int x, int y) {
         TPoint origin = c->FormOrigin();
@@ -591,9 +598,12 @@ void TForm::HandlePointer(const TPointerEvent& event)
     case TPointerEvent::Wheel: {
         for (TControl* c = FindTarget(event.X, event.Y); c; c = c->Parent()) {
             TPoint p = local(c, event.X, event.Y);
-            if (c->MouseWheel(shift, event.WheelDelta, p))
+            FDispatchTarget = c;
+            if (c->MouseWheel(shift, event.WheelDelta, p) || gone() || !FDispatchTarget)
                 break;
         }
+        if (!gone())
+            FDispatchTarget = nullptr;
         return;
     }
 
@@ -608,6 +618,8 @@ void TForm::HandlePointer(const TPointerEvent& event)
             }
         }
         UpdateHover(FindTarget(event.X, event.Y));
+        if (gone())
+            return;
         TControl* target = FCaptureControl ? FCaptureControl : FHoverControl;
         if (!target)
             return;
@@ -624,6 +636,8 @@ void TForm::HandlePointer(const TPointerEvent& event)
             return;
         }
         Application().ClosePopups(this);
+        if (gone())
+            return;
         if (FDragSource) {
             EndDrag(false);
             return;
@@ -632,8 +646,10 @@ void TForm::HandlePointer(const TPointerEvent& event)
         if (!FCaptureControl && !target)
             return;
         FButtonsDown |= buttonBit(event.Button);
-        UpdateHover(FindTarget(event.X, event.Y));
         FDispatchTarget = target;
+        UpdateHover(FindTarget(event.X, event.Y));
+        if (gone() || !FDispatchTarget)
+            return;
         TPoint p = local(target, event.X, event.Y);
         TShiftState s = withButtons();
         if (event.Button == mbLeft) {
@@ -648,13 +664,15 @@ void TForm::HandlePointer(const TPointerEvent& event)
             if (isDouble) {
                 s.Include(ssDouble);
                 target->DblClick();
-                if (!FDispatchTarget)
+                if (gone() || !FDispatchTarget)
                     return;
             }
         }
         target->MouseDown(event.Button, s, p.X, p.Y);
+        if (gone())
+            return;
         if (FDispatchTarget && event.Button == mbLeft && target->DragMode() == dmAutomatic && !FDragSource)
-            BeginDrag(target, false, DragThreshold);
+            target->BeginAutoDrag();
         FDispatchTarget = nullptr;
         return;
     }
@@ -666,7 +684,11 @@ void TForm::HandlePointer(const TPointerEvent& event)
                 FButtonsDown &= ~buttonBit(event.Button);
                 FPressedControl = nullptr;
                 DragMoveTo(event.X, event.Y);
+                if (gone())
+                    return;
                 EndDrag(true);
+                if (gone())
+                    return;
                 if (FCaptureControl)
                     SetCaptureControl(nullptr);
                 UpdateHover(FindTarget(event.X, event.Y));
@@ -689,19 +711,25 @@ void TForm::HandlePointer(const TPointerEvent& event)
             TPoint p = local(target, event.X, event.Y);
             if (pressed == target && PtInRect(Rect(0, 0, target->Width(), target->Height()), p)) {
                 target->Click();
-                if (!FDispatchTarget)
+                if (gone() || !FDispatchTarget)
                     return;
             }
             target->MouseUp(event.Button, s, p.X, p.Y);
+            if (gone())
+                return;
             FDispatchTarget = nullptr;
         } else if (target) {
             FDispatchTarget = target;
             TPoint p = local(target, event.X, event.Y);
             target->MouseUp(event.Button, s, p.X, p.Y);
+            if (gone())
+                return;
             // A right click opens the popup menu of the control under the
             // pointer (or of the nearest parent that has one).
             if (FDispatchTarget && event.Button == mbRight && target == FindTarget(event.X, event.Y))
                 OpenPopupMenu(target, Left() + event.X, Top() + event.Y);
+            if (gone())
+                return;
             FDispatchTarget = nullptr;
         }
         UpdateHover(FindTarget(event.X, event.Y));
@@ -723,17 +751,21 @@ void TForm::HandleKey(const TKeyStroke& stroke)
     uint16_t key = stroke.Key;
     TShiftState shift = stroke.Shift;
     TWinControl* target = FActiveControl ? FActiveControl : this;
+    // Handlers may delete this form or the target; nothing of either is
+    // touched once it is gone.
+    std::shared_ptr<const bool> alive = FAlive;
+    auto lost = [&] { return !*alive || (target != FActiveControl && target != this); };
 
     if (stroke.Kind == TKeyStroke::Up) {
         FDiscardText = false;
         if (FKeyPreview && target != this && OnKeyUp) {
             OnKeyUp(this, key, shift);
-            if (key == 0)
+            if (key == 0 || lost())
                 return;
         }
         if (target->OnKeyUp) {
             target->OnKeyUp(target, key, shift);
-            if (key == 0)
+            if (key == 0 || lost())
                 return;
         }
         target->KeyUp(key, shift);
@@ -747,25 +779,25 @@ void TForm::HandleKey(const TKeyStroke& stroke)
     }
     if (FKeyPreview && target != this && OnKeyDown) {
         OnKeyDown(this, key, shift);
-        if (key == 0)
+        if (key == 0 || !*alive)
             return;
     }
-    if (target->OnKeyDown) {
+    if (target->OnKeyDown && !lost()) {
         target->OnKeyDown(target, key, shift);
-        if (key == 0)
+        if (key == 0 || !*alive)
             return;
     }
     // A handler may have moved the focus or closed the form.
     if (!Visible())
         return;
-    if (target != FActiveControl && target != this) {
+    if (lost()) {
         FDiscardText = false;
         return;
     }
     if (!target->WantsKey(key, shift) && DialogKey(key, shift))
         return;
     target->KeyDown(key, shift);
-    if (key == 0)
+    if (key == 0 || !*alive)
         return;
     FDiscardText = false;
     // These keys type the control characters a key filter expects to see.
@@ -776,7 +808,8 @@ void TForm::HandleKey(const TKeyStroke& stroke)
     case VK_ESCAPE:
         if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
             DispatchKeyPress(static_cast<char32_t>(key));
-        FDiscardText = true;
+        if (*alive)
+            FDiscardText = true;
         break;
     default:
         break;
@@ -818,18 +851,19 @@ void TForm::OpenPopupMenu(TControl* control, int screenX, int screenY)
 void TForm::DispatchKeyPress(char32_t key)
 {
     TWinControl* target = FActiveControl ? FActiveControl : this;
+    std::shared_ptr<const bool> alive = FAlive;
+    auto lost = [&] { return !*alive || (target != FActiveControl && target != this); };
     if (FKeyPreview && target != this && OnKeyPress) {
         OnKeyPress(this, key);
-        if (key == 0)
+        if (key == 0 || lost())
             return;
     }
     if (target->OnKeyPress) {
         target->OnKeyPress(target, key);
-        if (key == 0)
+        if (key == 0 || lost())
             return;
     }
-    if (target == FActiveControl || target == this)
-        target->KeyPress(key);
+    target->KeyPress(key);
 }
 
 bool TForm::DialogKey(uint16_t key, TShiftState shift)
@@ -899,6 +933,10 @@ void TForm::SetFocusedControl(TWinControl* control)
         return;
     control->Invalidate();
     control->Perform(CM_ENTER);
+    for (TWinControl* holder = control->Parent(); holder; holder = holder->Parent())
+        holder->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(control));
+    if (FActiveControl != control)
+        return;
     control->DoEnter();
 }
 

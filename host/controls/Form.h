@@ -258,6 +258,9 @@ private:
     // The control an input handler is running for; cleared when it goes.
     TControl* FDispatchTarget { nullptr };
     bool FPainting { false };
+    // False once the form is destroyed; input dispatch holds a copy to
+    // learn whether a handler deleted the form.
+    std::shared_ptr<bool> FAlive { std::make_shared<bool>(true) };
 };
 
 } // namespace tarvo

@@ -26,6 +26,10 @@ inline constexpr uint32_t CM_ENABLEDCHANGED = CM_BASE + 3;
 inline constexpr uint32_t CM_COLORCHANGED = CM_BASE + 4;
 inline constexpr uint32_t CM_FONTCHANGED = CM_BASE + 5;
 inline constexpr uint32_t CM_CURSORCHANGED = CM_BASE + 6;
+// Sent to each control holding the control that just received the focus
+// (LParam: that control), innermost first; a scrolling parent brings it
+// into view.
+inline constexpr uint32_t CM_FOCUSCHANGED = CM_BASE + 7;
 inline constexpr uint32_t CM_PARENTFONTCHANGED = CM_BASE + 8;
 inline constexpr uint32_t CM_PARENTCOLORCHANGED = CM_BASE + 9;
 inline constexpr uint32_t CM_VISIBLECHANGED = CM_BASE + 12;

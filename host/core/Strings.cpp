@@ -6,6 +6,7 @@
 #include "host/core/Unicode.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarvo {
 
@@ -235,6 +236,15 @@ void TStrings::SaveToFile(const std::string& fileName) const
 
 // TStringList
 
+namespace {
+
+// A block splits in two when it grows past this many items. Small enough
+// that moving the items of one block is cheap, large enough that the block
+// starts stay few.
+constexpr size_t MaxBlock = 256;
+
+} // namespace
+
 size_t TStringList::Check(int index) const
 {
     if (index < 0 || index >= Count())
@@ -242,25 +252,52 @@ size_t TStringList::Check(int index) const
     return static_cast<size_t>(index);
 }
 
-const std::string& TStringList::Strings(int index) const { return FItems[Check(index)].Text; }
+TStringList::Place TStringList::Locate(int index) const
+{
+    auto next = std::upper_bound(FStarts.begin(), FStarts.end(), index);
+    size_t block = static_cast<size_t>(next - FStarts.begin()) - 1;
+    return { block, static_cast<size_t>(index - FStarts[block]) };
+}
+
+TStringList::Item& TStringList::At(int index)
+{
+    Place place = Locate(index);
+    return FBlocks[place.Block][place.Offset];
+}
+
+const TStringList::Item& TStringList::At(int index) const
+{
+    Place place = Locate(index);
+    return FBlocks[place.Block][place.Offset];
+}
+
+const std::string& TStringList::Strings(int index) const
+{
+    Check(index);
+    return At(index).Text;
+}
 
 void TStringList::SetStrings(int index, const std::string& s)
 {
     if (FSorted)
         throw EListError("Operation not allowed on sorted list");
-    size_t i = Check(index);
+    Check(index);
     Changing();
-    FItems[i].Text = s;
+    At(index).Text = s;
     Changed();
 }
 
-TObject* TStringList::Objects(int index) const { return FItems[Check(index)].Object; }
+TObject* TStringList::Objects(int index) const
+{
+    Check(index);
+    return At(index).Object;
+}
 
 void TStringList::SetObjects(int index, TObject* object)
 {
-    size_t i = Check(index);
+    Check(index);
     Changing();
-    FItems[i].Object = object;
+    At(index).Object = object;
     Changed();
 }
 
@@ -297,24 +334,54 @@ void TStringList::Insert(int index, const std::string& s)
 void TStringList::InsertItem(int index, const std::string& s, TObject* object)
 {
     Changing();
-    FItems.insert(FItems.begin() + index, Item { s, object });
+    if (FBlocks.empty()) {
+        FBlocks.emplace_back();
+        FStarts.push_back(0);
+    }
+    // The end of the list belongs to the last block.
+    Place place = index == FCount ? Place { FBlocks.size() - 1, FBlocks.back().size() } : Locate(index);
+    std::vector<Item>& block = FBlocks[place.Block];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.Offset), Item { s, object });
+    ++FCount;
+    for (size_t b = place.Block + 1; b < FStarts.size(); ++b)
+        ++FStarts[b];
+    if (block.size() > MaxBlock) {
+        size_t half = block.size() / 2;
+        std::vector<Item> tail(std::make_move_iterator(block.begin() + static_cast<std::ptrdiff_t>(half)),
+            std::make_move_iterator(block.end()));
+        block.resize(half);
+        int tailStart = FStarts[place.Block] + static_cast<int>(half);
+        FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(place.Block) + 1, std::move(tail));
+        FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(place.Block) + 1, tailStart);
+    }
     Changed();
 }
 
 void TStringList::Delete(int index)
 {
-    size_t i = Check(index);
+    Check(index);
     Changing();
-    FItems.erase(FItems.begin() + static_cast<long>(i));
+    Place place = Locate(index);
+    std::vector<Item>& block = FBlocks[place.Block];
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.Offset));
+    --FCount;
+    for (size_t b = place.Block + 1; b < FStarts.size(); ++b)
+        --FStarts[b];
+    if (block.empty()) {
+        FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(place.Block));
+        FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(place.Block));
+    }
     Changed();
 }
 
 void TStringList::Clear()
 {
-    if (FItems.empty())
+    if (FCount == 0)
         return;
     Changing();
-    FItems.clear();
+    FBlocks.clear();
+    FStarts.clear();
+    FCount = 0;
     Changed();
 }
 
@@ -328,32 +395,44 @@ int TStringList::IndexOf(const std::string& s) const
 
 bool TStringList::Find(const std::string& s, int& index) const
 {
-    int low = 0;
-    int high = Count() - 1;
-    bool found = false;
-    while (low <= high) {
-        int mid = (low + high) / 2;
-        int c = CompareStrings(FItems[static_cast<size_t>(mid)].Text, s);
-        if (c < 0) {
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-            if (c == 0) {
-                found = true;
-                if (FDuplicates != dupAccept)
-                    low = mid;
-            }
-        }
+    // The first line not less than s: first the block whose last line is
+    // not less than s, then the line inside it.
+    auto lastBelow = [&](const std::vector<Item>& block) { return CompareStrings(block.back().Text, s) < 0; };
+    auto block = std::partition_point(FBlocks.begin(), FBlocks.end(), lastBelow);
+    if (block == FBlocks.end()) {
+        index = FCount;
+        return false;
     }
-    index = low;
-    return found;
+    auto item = std::partition_point(
+        block->begin(), block->end(), [&](const Item& i) { return CompareStrings(i.Text, s) < 0; });
+    index = FStarts[static_cast<size_t>(block - FBlocks.begin())] + static_cast<int>(item - block->begin());
+    return CompareStrings(item->Text, s) == 0;
+}
+
+void TStringList::Rebuild(std::vector<Item> items)
+{
+    FBlocks.clear();
+    FStarts.clear();
+    FCount = static_cast<int>(items.size());
+    constexpr size_t fill = MaxBlock / 2;
+    for (size_t i = 0; i < items.size(); i += fill) {
+        size_t end = std::min(items.size(), i + fill);
+        FStarts.push_back(static_cast<int>(i));
+        FBlocks.emplace_back(std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(i)),
+            std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
 }
 
 void TStringList::Sort()
 {
     Changing();
-    std::stable_sort(FItems.begin(), FItems.end(),
-        [this](const Item& a, const Item& b) { return CompareStrings(a.Text, b.Text) < 0; });
+    std::vector<Item> items;
+    items.reserve(static_cast<size_t>(FCount));
+    for (std::vector<Item>& block : FBlocks)
+        std::move(block.begin(), block.end(), std::back_inserter(items));
+    std::stable_sort(
+        items.begin(), items.end(), [this](const Item& a, const Item& b) { return CompareStrings(a.Text, b.Text) < 0; });
+    Rebuild(std::move(items));
     Changed();
 }
 

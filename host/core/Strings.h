@@ -67,11 +67,16 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 // The toolkit's string list: optionally sorted, with change events that
 // BeginUpdate/EndUpdate hold back until the outermost EndUpdate.
+//
+// The lines are kept in blocks of a few hundred, so that inserting or
+// deleting a line in a long list moves the lines of one block rather than
+// every line after it: adding n lines to a sorted list takes O(n log n).
+// Reaching a line by index is a binary search over the blocks.
 class TStringList : public TStrings {
 public:
     TStringList() = default;
 
-    int Count() const override { return static_cast<int>(FItems.size()); }
+    int Count() const override { return FCount; }
     const std::string& Strings(int index) const override;
     void SetStrings(int index, const std::string& s) override;
     TObject* Objects(int index) const override;
@@ -106,10 +111,24 @@ private:
         std::string Text;
         TObject* Object { nullptr };
     };
+    // A block and a position inside it.
+    struct Place {
+        size_t Block;
+        size_t Offset;
+    };
     size_t Check(int index) const;
+    Place Locate(int index) const;
+    Item& At(int index);
+    const Item& At(int index) const;
     void InsertItem(int index, const std::string& s, TObject* object);
+    // Refills the blocks from one sequence of items.
+    void Rebuild(std::vector<Item> items);
 
-    std::vector<Item> FItems;
+    // Every block holds at least one item; FStarts[b] is the index of the
+    // first item of block b.
+    std::vector<std::vector<Item>> FBlocks;
+    std::vector<int> FStarts;
+    int FCount { 0 };
     bool FSorted { false };
     TDuplicates FDuplicates { dupIgnore };
 };

@@ -10,9 +10,11 @@
 #include "host/widgets/GroupBox.h"
 #include "host/widgets/Image.h"
 #include "host/widgets/Label.h"
+#include "host/widgets/ListBox.h"
 #include "host/widgets/Menus.h"
 #include "host/widgets/Panel.h"
 #include "host/widgets/RadioGroup.h"
+#include "host/widgets/ScrollBox.h"
 #include "host/widgets/SpeedButton.h"
 #include "host/widgets/UpDown.h"
 
@@ -21,8 +23,8 @@ namespace tarvo {
 void RegisterStandardClasses()
 {
     RegisterClasses<TForm, TTimer, TMainMenu, TPopupMenu, TMenuItem>();
-    RegisterClasses<TPanel, TGroupBox, TRadioGroup, TBevel, TImage>();
-    RegisterClasses<TButton, TSpeedButton, TLabel, TEdit, TUpDown, TComboBox>();
+    RegisterClasses<TPanel, TGroupBox, TRadioGroup, TBevel, TImage, TScrollBox>();
+    RegisterClasses<TButton, TSpeedButton, TLabel, TEdit, TUpDown, TComboBox, TListBox>();
 }
 
 } // namespace tarvo

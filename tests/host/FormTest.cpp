@@ -219,5 +219,19 @@ TEST_F(FormFixture, WindowShowsTheCursorOfTheControlUnderThePointerOrTheScreens)
     EXPECT_EQ(window->ShownCursor(), crDefault);
 }
 
+TEST_F(FormFixture, AlignedControlsCloseTheGapWhenOneHidesOrLetsGoOfItsAlign)
+{
+    red->SetAlign(alTop);
+    green->SetAlign(alTop);
+    ASSERT_EQ(green->Top(), 20);
+    red->Hide();
+    EXPECT_EQ(green->Top(), 0);
+    red->Show();
+    EXPECT_EQ(red->Top(), 0);
+    EXPECT_EQ(green->Top(), 20);
+    red->SetAlign(alNone);
+    EXPECT_EQ(green->Top(), 0);
+}
+
 } // namespace
 } // namespace tarvo

@@ -1,8 +1,12 @@
 #include "host/core/Exceptions.h"
 #include "host/core/List.h"
 #include "host/core/Strings.h"
+#include "host/core/Unicode.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace tarvo {
 namespace {
@@ -109,6 +113,44 @@ TEST(StringListTest, IndexOutOfRangeRaisesListError)
     } catch (const EListError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (3)");
     }
+}
+
+TEST(StringListTest, LongListsKeepOrderThroughInsertsDeletesAndSorting)
+{
+    // Thousands of lines at pseudo-random places, checked against a plain
+    // vector doing the same.
+    TStringList list;
+    std::vector<std::string> model;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 100000u; };
+    for (int i = 0; i < 3000; ++i) {
+        int at = static_cast<int>(next() % (model.size() + 1));
+        std::string line = "line " + std::to_string(next());
+        list.Insert(at, line);
+        model.insert(model.begin() + at, line);
+        if (i % 3 == 0) {
+            int gone = static_cast<int>(next() % model.size());
+            list.Delete(gone);
+            model.erase(model.begin() + gone);
+        }
+    }
+    ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
+    for (int i = 0; i < list.Count(); ++i)
+        ASSERT_EQ(list.Strings(i), model[static_cast<size_t>(i)]) << i;
+
+    list.SetDuplicates(dupAccept);
+    list.SetSorted(true);
+    for (int i = 0; i < 500; ++i)
+        list.Add("extra " + std::to_string(next()));
+    for (int i = 1; i < list.Count(); ++i)
+        ASSERT_LE(AnsiCompareText(list.Strings(i - 1), list.Strings(i)), 0) << i;
+    int index = -1;
+    ASSERT_TRUE(list.Find(model[1234], index));
+    EXPECT_EQ(list.Strings(index), model[1234]);
+    EXPECT_TRUE(index == 0 || AnsiCompareText(list.Strings(index - 1), model[1234]) < 0) << "the first equal line";
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Add("again"), 0);
 }
 
 TEST(ListTest, MoveExchangeAndRemove)

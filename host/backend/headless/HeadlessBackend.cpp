@@ -89,12 +89,16 @@ void THeadlessBackend::Deliver(TForm& form, TPointerEvent event)
 
 void THeadlessBackend::PointerPress(TForm& form, int x, int y, TMouseButton button, TShiftState shift)
 {
+    if (!Application().HasForm(&form))
+        return;
     FPointer = Point(form.Left() + x, form.Top() + y);
     Deliver(form, TPointerEvent { TPointerEvent::Press, x, y, button, shift, 0 });
 }
 
 void THeadlessBackend::PointerMove(TForm& form, int x, int y, TShiftState shift)
 {
+    if (!Application().HasForm(&form))
+        return;
     if (FMoving && FMoving->Form() == &form) {
         // The window follows the pointer. Points are taken relative to where
         // the window was when the move began, as a script would see them.
@@ -110,6 +114,8 @@ void THeadlessBackend::PointerMove(TForm& form, int x, int y, TShiftState shift)
 
 void THeadlessBackend::PointerRelease(TForm& form, int x, int y, TMouseButton button, TShiftState shift)
 {
+    if (!Application().HasForm(&form))
+        return;
     if (FMoving && FMoving->Form() == &form) {
         PointerMove(form, x, y, shift);
         FMoving = nullptr; // the move takes the release
@@ -121,6 +127,8 @@ void THeadlessBackend::PointerRelease(TForm& form, int x, int y, TMouseButton bu
 
 void THeadlessBackend::PointerLeave(TForm& form)
 {
+    if (!Application().HasForm(&form))
+        return;
     Deliver(form, TPointerEvent { TPointerEvent::Leave, 0, 0, mbLeft, {}, 0 });
 }
 
@@ -152,6 +160,8 @@ void THeadlessBackend::Drag(TForm& form, int fromX, int fromY, int toX, int toY,
 
 void THeadlessBackend::Wheel(TForm& form, int x, int y, int notches, TShiftState shift)
 {
+    if (!Application().HasForm(&form))
+        return;
     TPointerEvent event { TPointerEvent::Wheel, x, y, mbLeft, shift, 0 };
     event.WheelDelta = notches;
     Deliver(form, event);
@@ -174,6 +184,8 @@ void THeadlessBackend::AdvanceClock(uint64_t milliseconds)
 
 void THeadlessBackend::DeliverKey(TForm& form, TKeyStroke stroke)
 {
+    if (!Application().HasForm(&form))
+        return;
     form.HandleKey(stroke);
     Application().PaintForms();
 }
@@ -209,6 +221,8 @@ void THeadlessBackend::TypeText(TForm& form, std::string_view text)
             key = static_cast<uint16_t>(c);
         if (key)
             KeyDown(form, key, shift);
+        if (!Application().HasForm(&form))
+            return;
         form.HandleText(c);
         Application().PaintForms();
         if (key)

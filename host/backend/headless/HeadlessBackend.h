@@ -75,7 +75,9 @@ private:
 // the same dispatch as real input; pending paints run after each event, as
 // they would before the next real event is handled. The clock is virtual:
 // it stands still until a test advances it, which runs the timers that
-// fall due on the way. The clipboard is the process's own. The work area
+// fall due on the way. The clipboard is the process's own. Input for a
+// form that a handler has deleted meanwhile (a press whose click closed and
+// freed it) is dropped. The work area
 // is 1280 x 1024 pixels.
 class THeadlessBackend : public TBackend {
 public:

@@ -220,5 +220,27 @@ TEST(KeyboardTest, ModalFormRunsItsHooksAndDisablesTheOtherForms)
     EXPECT_EQ(Application().ModalForm(), nullptr);
 }
 
+TEST(KeyboardTest, AFormDeletedByItsOwnButtonIsNotTouchedAfterwards)
+{
+    // Under the sanitizers a touch of the freed form fails this test.
+    for (int by : { 0, 1, 2 }) {
+        SCOPED_TRACE(by);
+        auto* form = new FocusForm;
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(10, 10, 75, 25);
+        button->SetDefault(true);
+        button->OnClick = [form](TObject*) { delete form; };
+        form->Show();
+        if (by == 0)
+            Headless().Click(*form, 20, 20);
+        else if (by == 1)
+            Headless().PressKey(*form, VK_RETURN);
+        else
+            Headless().TypeText(*form, " ");
+        EXPECT_TRUE(Application().Forms().empty() || Application().Forms().back() != form);
+    }
+}
+
 } // namespace
 } // namespace tarvo
