@@ -398,7 +398,9 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType t
     TRect textRect = Rect(0, 0, MaxTextWidth, 0);
     measure->DrawText(msg, textRect, MessageFlags | DT_CALCRECT);
     int textWidth = std::clamp(static_cast<int>(textRect.Width()), 1, widest);
-    int textHeight = std::max(static_cast<int>(textRect.Height()), measure->TextHeight("Ag"));
+    // A text taller than the screen is cut so that the buttons stay on it.
+    int tallest = std::max(measure->TextHeight("Ag"), work.Height() - 160);
+    int textHeight = std::clamp(static_cast<int>(textRect.Height()), measure->TextHeight("Ag"), tallest);
     int textTop = Margin;
     if (type != mtCustom && textHeight < IconSize)
         textTop = Margin + (IconSize - textHeight) / 2;

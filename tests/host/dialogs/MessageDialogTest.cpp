@@ -6,6 +6,7 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Font.h"
+#include "host/platform/Backend.h"
 #include "host/widgets/Button.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,20 @@ TEST_F(MessageDlgTest, TheFormCarriesCaptionButtonsInOrderAndFitsTheText)
         EXPECT_TRUE(FindButton(*form, "Yes")->Default());
         EXPECT_TRUE(FindButton(*form, "Cancel")->Cancel());
     }
+}
+
+TEST_F(MessageDlgTest, AMessageTooLongForTheScreenKeepsTheBoxOnIt)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "Line " + std::to_string(i) + "\n";
+    text += std::string(3000, 'x');
+    auto form = CreateMessageDialog(text, mtInformation, { mbOK });
+    TRect work = Application().Backend().WorkArea();
+    EXPECT_LE(form->Width(), work.Width());
+    EXPECT_LE(form->Height(), work.Height());
+    TButton* ok = FindButton(*form, "OK");
+    EXPECT_LE(ok->Top() + ok->Height(), form->ClientHeight());
 }
 
 TEST_F(MessageDlgTest, ShowMessageUsesTheApplicationTitleAndOneButton)
