@@ -4,6 +4,8 @@
 #include "host/controls/Timer.h"
 #include "host/core/Exceptions.h"
 #include "host/core/Strings.h"
+#include "host/dialogs/FileDialog.h"
+#include "host/dialogs/MessageDialog.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Picture.h"
@@ -120,7 +122,11 @@ std::unique_ptr<TForm> BuildWidgetGallery()
     TMenuItem* grid = Item(form, view, "GridItem", "&Grid");
     grid->SetChecked(true);
     grid->SetAutoCheck(true);
-    Item(form, menu->Items(), "HelpMenu", "&Help");
+    TMenuItem* help = Item(form, menu->Items(), "HelpMenu", "&Help");
+    Item(form, help, "AboutItem", "&About...");
+    auto* open = new TOpenPictureDialog(&form);
+    open->SetName("OpenPicture");
+    open->SetFilter("Pictures (*.bmp;*.png)|*.bmp;*.png|All Files (*.*)|*.*");
     form.SetMenu(menu);
 
     auto* status = Place<TPanel>(form, &form, "StatusBar", 0, 0, 640, 22);
@@ -265,6 +271,21 @@ void WireWidgetGallery(TForm& form)
             fruit->SetSelected(i, false);
     };
     find(static_cast<TMenuItem*>(nullptr), "ExitItem")->OnClick = [&form](TObject*) { form.Close(); };
+    auto* open = find(static_cast<TOpenPictureDialog*>(nullptr), "OpenPicture");
+    auto* image = find(static_cast<TImage*>(nullptr), "Picture");
+    find(static_cast<TMenuItem*>(nullptr), "OpenItem")->OnClick = [open, image, say](TObject*) {
+        if (!open->Execute())
+            return;
+        try {
+            image->Picture()->LoadFromFile(open->FileName());
+            say("Opened " + open->FileName());
+        } catch (const Exception& e) {
+            MessageDlg(e.Message(), mtError, { mbOK }, 0);
+        }
+    };
+    find(static_cast<TMenuItem*>(nullptr), "AboutItem")->OnClick = [](TObject*) {
+        MessageDlg("Every standard widget of the Tarvo toolkit on one form.", mtInformation, { mbOK }, 0);
+    };
     find(static_cast<TButton*>(nullptr), "OkButton")->OnClick = [say](TObject*) { say("OK pressed"); };
     find(static_cast<TButton*>(nullptr), "CancelButton")->OnClick = [say](TObject*) { say("Cancel pressed"); };
     auto* colour = find(static_cast<TComboBox*>(nullptr), "ColourCombo");
