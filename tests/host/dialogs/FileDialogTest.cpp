@@ -17,6 +17,7 @@
 #include "host/widgets/SpeedButton.h"
 #include "host/widgets/StandardClasses.h"
 #include "tests/support/FormRoundTrip.h"
+#include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 template<typename T>
 T& Part(TForm& form, const std::string& name)

@@ -8,6 +8,7 @@
 #include "host/graphics/Font.h"
 #include "host/platform/Backend.h"
 #include "host/widgets/Button.h"
+#include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 TButton* FindButton(TForm& form, const std::string& name) { return dynamic_cast<TButton*>(form.FindComponent(name)); }
 

@@ -7,13 +7,14 @@
 #include "host/graphics/Picture.h"
 #include "host/widgets/StandardClasses.h"
 #include "tests/support/FormRoundTrip.h"
+#include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 TColor Presented(TForm& form, int x, int y)
 {

@@ -9,6 +9,7 @@
 #include "host/widgets/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/support/FormRoundTrip.h"
+#include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 TMenuItem* AddItem(TMenuItem* parent, const std::string& caption, TShortCut shortCut = scNone)
 {
