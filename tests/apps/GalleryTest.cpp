@@ -2,7 +2,7 @@
 #include "host/controls/Form.h"
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>

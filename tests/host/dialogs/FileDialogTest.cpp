@@ -15,7 +15,7 @@
 #include "host/widgets/Label.h"
 #include "host/widgets/ListBox.h"
 #include "host/widgets/SpeedButton.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "tests/support/FormRoundTrip.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"

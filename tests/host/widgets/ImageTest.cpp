@@ -5,7 +5,7 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Picture.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "tests/support/FormRoundTrip.h"
 #include "tests/support/Headless.h"
 

@@ -6,7 +6,7 @@
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Button.h"
 #include "host/widgets/Panel.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/support/FormRoundTrip.h"
 #include "tests/support/Headless.h"

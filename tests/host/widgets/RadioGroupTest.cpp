@@ -6,7 +6,7 @@
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Button.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/support/Headless.h"
 

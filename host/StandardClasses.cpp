@@ -1,4 +1,4 @@
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 
 #include "host/controls/Form.h"
 #include "host/controls/Timer.h"
