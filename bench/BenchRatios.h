@@ -2,10 +2,18 @@
 
 // Runs the registered benchmarks and prints, after the usual table, the
 // ratio of each benchmark's time to its reference's, measured in the same
-// run.
+// run. Times are CPU times, which the other work of a shared machine
+// disturbs less than wall-clock times.
+//
+// With --benchmark_repetitions=N (best with
+// --benchmark_enable_random_interleaving=true, so that a slow spell of the
+// machine falls on every benchmark alike) each repetition gives a ratio of
+// its own, the i-th run of a benchmark against the i-th run of its
+// reference, and the summary shows their median and range.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -19,17 +27,17 @@ struct TRatio {
     const char* Reference;
 };
 
-// Prints the usual table and keeps each run's time per iteration.
+// Prints the usual table and keeps the time per iteration of every run.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                Times[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
     }
-    std::map<std::string, double> Times;
+    std::map<std::string, std::vector<double>> Times;
 };
 
 inline int RunWithRatios(int argc, char** argv, const std::string& title, std::initializer_list<TRatio> ratios)
@@ -37,10 +45,23 @@ inline int RunWithRatios(int argc, char** argv, const std::string& title, std::i
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%s:\n", title.c_str());
-    for (const TRatio& r : ratios)
-        if (reporter.Times.count(r.Name) && reporter.Times[r.Reference] > 0)
-            std::printf("  %-20s %8.2f x\n", r.Name, reporter.Times[r.Name] / reporter.Times[r.Reference]);
+    std::printf("\n%s (CPU time):\n", title.c_str());
+    for (const TRatio& r : ratios) {
+        const std::vector<double>& times = reporter.Times[r.Name];
+        const std::vector<double>& references = reporter.Times[r.Reference];
+        std::vector<double> q;
+        for (size_t i = 0; i < std::min(times.size(), references.size()); ++i)
+            if (references[i] > 0)
+                q.push_back(times[i] / references[i]);
+        if (q.empty())
+            continue;
+        std::sort(q.begin(), q.end());
+        if (q.size() == 1)
+            std::printf("  %-24s %8.2f x\n", r.Name, q[0]);
+        else
+            std::printf("  %-24s %8.2f x   (%.2f-%.2f over %zu runs)\n", r.Name, q[q.size() / 2], q.front(), q.back(),
+                q.size());
+    }
     benchmark::Shutdown();
     return 0;
 }

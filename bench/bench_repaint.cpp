@@ -2,8 +2,9 @@
 // shown headless form, side by side with a plain memcpy of the button's
 // 100 x 30 pixels: RepaintControl called directly, and a hover change
 // brought about by an injected pointer move (input dispatch, hit test and
-// repaint). The ratios at the end say how many memcpys of the button's
-// pixels each costs.
+// repaint). Also the full paint of a 1024 x 768 skin with 20 buttons
+// (form, skin, every button, present) against one memcpy of its pixels.
+// The ratios at the end say how many memcpys each costs.
 #include "controls/KrButtons.h"
 #include "controls/KrRegisterClasses.h"
 #include "graphics/KrComposer.h"
@@ -91,6 +92,59 @@ TScene& Scene()
     return scene;
 }
 
+constexpr int SkinW = 1024;
+constexpr int SkinH = 768;
+
+// A shown headless form with a 1024 x 768 skin and 20 buttons in a grid of
+// 5 x 4, each with five 100 x 30 images of its own.
+struct TLargeScene {
+    TLargeScene()
+    {
+        RegisterKrClasses();
+        Form = std::make_unique<TForm>(nullptr);
+        auto* composer = new TKrComposer(Form.get());
+        TBitmap back;
+        back.SetSize(SkinW, SkinH);
+        for (int32_t y = 0; y < back.Height(); ++y)
+            for (int32_t x = 0; x < back.Width(); ++x)
+                back.ScanLine(y)[x] = (uint32_t(x) * 0x010305u + uint32_t(y) * 0x070301u) & 0xFFFFFF;
+        AddGraphic(*composer, "back", back);
+        auto* skin = new TKrSkin(Form.get());
+        skin->SetParent(Form.get());
+        skin->SetFormDrag(false);
+        skin->SetComposer(composer);
+        skin->SetGraphicName("back");
+        for (int i = 0; i < 20; ++i) {
+            TBitmap strip;
+            strip.SetSize(5 * ButtonW, ButtonH);
+            TCanvas* canvas = strip.Canvas();
+            for (int k = 0; k < 5; ++k) {
+                canvas->Brush()->SetColor(static_cast<TColor>(0x102030 * (i + 1) + 0x050403 * k) & 0xFFFFFF);
+                canvas->FillRect(Bounds(k * ButtonW, 0, ButtonW, ButtonH));
+                canvas->Brush()->SetColor(Mask);
+                canvas->FillRect(Bounds(k * ButtonW, 0, 10, 10));
+            }
+            std::string name = "button" + std::to_string(i);
+            AddGraphic(*composer, name, strip);
+            auto* button = new TKrButton(Form.get());
+            button->SetParent(skin);
+            button->SetBounds(40 + (i % 5) * 190, 60 + (i / 5) * 170, 0, 0);
+            button->SetMaskColor(Mask);
+            button->SetGraphicName(name);
+        }
+        Form->Show();
+        Application().ProcessMessages();
+    }
+
+    std::unique_ptr<TForm> Form;
+};
+
+TLargeScene& LargeScene()
+{
+    static TLargeScene scene;
+    return scene;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     size_t bytes = size_t(ButtonW) * ButtonH * 4;
@@ -126,14 +180,41 @@ void BM_HoverMove(benchmark::State& state)
     }
 }
 
+// The yardstick of the full paint: one copy of the skin's pixels.
+void BM_MemcpySkin(benchmark::State& state)
+{
+    size_t bytes = size_t(SkinW) * SkinH * 4;
+    std::vector<uint8_t> src(bytes, 1), dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+// The whole form painted again and presented, as after it was uncovered.
+void BM_FullPaint(benchmark::State& state)
+{
+    TForm& form = *LargeScene().Form;
+    for (auto _ : state) {
+        form.Repaint();
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_RepaintControl);
 BENCHMARK(BM_HoverMove);
+BENCHMARK(BM_MemcpySkin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return tarvo::bench::RunWithRatios(argc, argv, "Ratios to a memcpy of the button's 100 x 30 pixels",
-        { { "BM_RepaintControl", "BM_Memcpy" }, { "BM_HoverMove", "BM_Memcpy" } });
+    return tarvo::bench::RunWithRatios(argc, argv,
+        "Ratios to a memcpy of the button's 100 x 30 pixels (the full paint: of the skin's 1024 x 768)",
+        { { "BM_RepaintControl", "BM_Memcpy" }, { "BM_HoverMove", "BM_Memcpy" },
+            { "BM_FullPaint", "BM_MemcpySkin" } });
 }

@@ -34,7 +34,8 @@ TKrCustomButton::TKrCustomButton(TComponent* owner, int imageCount)
     FClipRect->OnChange = [this](TObject* sender) { ClipRectChanged(sender); };
 }
 
-TKrCustomButton::~TKrCustomButton() = default;
+// The paint buffer must not wait on the glyph once the glyph is gone.
+TKrCustomButton::~TKrCustomButton() { CompletePaintBuffer(); }
 
 void TKrCustomButton::DescribeProperties(TPropertyList<TKrCustomButton>& p) { p.Inherit<TKrSkinGraphicControl>(); }
 
@@ -69,22 +70,25 @@ void TKrCustomButton::SetBounds(int left, int top, int width, int height)
         width = FClipRect->Width() / FImageCount;
         height = FClipRect->Height();
     }
-    if (FGlyph)
+    if (FGlyph) {
+        // The paint buffer may still be waiting to be composed from it.
+        CompletePaintBuffer();
         FGlyph->SetSize(width, height);
+    }
     TKrSkinGraphicControl::SetBounds(left, top, width, height);
 }
 
 void TKrCustomButton::Paint()
 {
-    PaintBackImage();
-    TRect client = ClientRect();
     if (FGraphic) {
         int64_t left = int64_t { GlyphIndex() } * Width() + FClipRect->Left();
         TRect source = SourceRect(left, FClipRect->Top(), Width(), Height());
-        FGlyph->Canvas()->CopyRect(client, FGraphic->Bitmap()->Canvas(), source);
-    } else {
-        CopyBackImage(*FGlyph);
+        PaintMaskedImage(*FGraphic->Bitmap(), source, FMaskColor, *FGlyph);
+        return;
     }
+    PaintBackImage();
+    TRect client = ClientRect();
+    CopyBackImage(*FGlyph);
     TCanvas* canvas = GetBitmapCanvas();
     SetBrushStyle(*canvas->Brush(), FMaskColor);
     canvas->BrushCopy(client, FGlyph.get(), client, FMaskColor);

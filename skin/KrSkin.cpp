@@ -12,9 +12,13 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Font.h"
+#include "host/graphics/PixelRows.h"
 #include "host/graphics/Region.h"
 #include "host/streaming/TypInfo.h"
 #include "skin/KrMask.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace tarvo {
 
@@ -495,6 +499,7 @@ void TKrSkinGraphicControl::Notification(TComponent* component, TOperation opera
 
 void TKrSkinGraphicControl::SetBounds(int left, int top, int width, int height)
 {
+    CompletePaintBuffer();
     FPaintBuffer->SetSize(width, height);
     TKrGraphicControl::SetBounds(left, top, width, height);
 }
@@ -540,18 +545,158 @@ void TKrSkinGraphicControl::RepaintControl()
     SetControlStyle(ControlStyle() - TControlStyle { csOpaque });
 }
 
-TCanvas* TKrSkinGraphicControl::GetBitmapCanvas() { return FPaintBuffer->Canvas(); }
+TCanvas* TKrSkinGraphicControl::GetBitmapCanvas()
+{
+    CompletePaintBuffer();
+    return FPaintBuffer->Canvas();
+}
 
 void TKrSkinGraphicControl::PaintBackImage()
 {
-    if (!ControlStyle().Contains(csOpaque)) {
-        // A normal paint: the skin has just painted the background here.
-        FBackImage->SetSize(Width(), Height());
-        TCanvas* canvas = Canvas();
-        TRect clip = canvas->ClipRect();
-        FBackImage->Canvas()->CopyRect(clip, canvas, clip);
-    }
+    CaptureBackImage();
+    // The copy replaces every pixel, also one still to be composed.
+    FPendingGlyph = nullptr;
     FPaintBuffer->Assign(FBackImage.get());
+}
+
+// A normal paint keeps what the skin has just painted under the control;
+// during RepaintControl the copy kept before is used again. Both callers
+// replace the whole paint buffer next, so one still to be composed from the
+// old background is given up, unless a new background of another size might
+// fail to be made and leave the paint buffer as it is.
+void TKrSkinGraphicControl::CaptureBackImage()
+{
+    if (ControlStyle().Contains(csOpaque))
+        return;
+    if (FBackImage->Width() == Width() && FBackImage->Height() == Height())
+        FPendingGlyph = nullptr;
+    else
+        CompletePaintBuffer();
+    FBackImage->SetSize(Width(), Height());
+    TCanvas* canvas = Canvas();
+    TRect clip = canvas->ClipRect();
+    FBackImage->Canvas()->CopyRect(clip, canvas, clip);
+}
+
+void TKrSkinGraphicControl::PaintMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph)
+{
+    if (ComposeMaskedImage(source, sourceRect, maskColor, glyph))
+        return;
+    PaintBackImage();
+    TRect client = ClientRect();
+    glyph.Canvas()->CopyRect(client, source.Canvas(), sourceRect);
+    TCanvas* canvas = GetBitmapCanvas();
+    SetBrushStyle(*canvas->Brush(), maskColor);
+    canvas->BrushCopy(client, &glyph, client, maskColor);
+    TKrSkinGraphicControl::Paint();
+}
+
+// The one-pass form of PaintMaskedImage; false, before anything is drawn,
+// where it cannot give the same result. Each row of the glyph is the source
+// row. The paint buffer would be the background with the source row keyed
+// over it (BrushCopy onto the copy of the background); the part of that row
+// inside the control canvas's clip goes straight to the form's back buffer,
+// as Draw of the paint buffer would put it there, and the paint buffer
+// itself waits until it is looked at (CompletePaintBuffer). Only a keyed
+// copy with a clear brush, the one every masked control makes, waits; the
+// others write the paint buffer at once.
+bool TKrSkinGraphicControl::ComposeMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph)
+{
+    const int32_t w = Width(), h = Height();
+    if (Designing() || w <= 0 || h <= 0 || ClientRect() != Rect(0, 0, w, h))
+        return false;
+    if (glyph.Width() != w || glyph.Height() != h || FPaintBuffer->Width() != w || FPaintBuffer->Height() != h)
+        return false;
+    if (sourceRect.Width() != w || sourceRect.Height() != h || sourceRect.Left < 0 || sourceRect.Top < 0
+        || sourceRect.Right > source.Width() || sourceRect.Bottom > source.Height())
+        return false;
+    if (&source == &glyph || &source == FPaintBuffer.get() || &source == FBackImage.get())
+        return false;
+    TCanvas* canvas = Canvas();
+    const TCanvasSurface& surface = canvas->Surface();
+    if (surface.Pixels == source.Bits())
+        return false;
+    // RepaintControl reuses the background kept by the last normal paint,
+    // which may be missing or of another size; a normal paint keeps one of
+    // the control's size.
+    if (ControlStyle().Contains(csOpaque) && (FBackImage->Width() != w || FBackImage->Height() != h))
+        return false;
+    CaptureBackImage();
+
+    TCanvas* bufferCanvas = FPaintBuffer->Canvas();
+    TBrush& brush = *bufferCanvas->Brush();
+    SetBrushStyle(brush, maskColor);
+    const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(maskColor));
+    const bool keyed = (rgb & 0xFF000000u) == 0; // as BrushCopy decides
+    const uint32_t key = ColorToPixel(rgb);
+    const bool fill = brush.Style() == bsSolid;
+    const uint32_t fillPixel = ColorToPixel(static_cast<uint32_t>(ColorToRGB(brush.Color())) & 0xFFFFFF);
+
+    // The columns and rows of the control that the canvas may change.
+    const int64_t ox = surface.Origin.X, oy = surface.Origin.Y;
+    const int64_t left = std::max<int64_t>(0, surface.Clip.Left - ox), right = std::min<int64_t>(w, surface.Clip.Right - ox);
+    const int64_t top = std::max<int64_t>(0, surface.Clip.Top - oy), bottom = std::min<int64_t>(h, surface.Clip.Bottom - oy);
+    const bool shown = surface.Pixels && left < right && top < bottom;
+
+    const TPixelRowOps& ops = PixelRowOps();
+    const size_t n = static_cast<size_t>(w);
+    const uint32_t* src = source.Bits() + static_cast<size_t>(sourceRect.Top) * static_cast<size_t>(source.Width())
+        + static_cast<size_t>(sourceRect.Left);
+    uint32_t* glyphRow = glyph.Bits();
+    uint32_t* bufferRow = FPaintBuffer->Bits();
+    const uint32_t* backRow = FBackImage->Bits();
+    if (keyed && !fill) {
+        // The usual case: the glyph and the shown rows come straight from
+        // registers, and the paint buffer waits until it is looked at.
+        FPendingGlyph = nullptr;
+        for (int32_t y = 0; y < h; ++y, src += source.Width(), glyphRow += n, backRow += n) {
+            if (!shown || y < top || y >= bottom) {
+                ops.Copy(glyphRow, src, n);
+                continue;
+            }
+            uint32_t* shownRow = surface.Pixels + (oy + y) * surface.Stride + ox;
+            ops.KeyedOverCopy(glyphRow + left, shownRow + left, backRow + left, src + left,
+                static_cast<size_t>(right - left), key);
+            if (left > 0)
+                ops.Copy(glyphRow, src, static_cast<size_t>(left));
+            if (right < w)
+                ops.Copy(glyphRow + right, src + right, static_cast<size_t>(w - right));
+        }
+        FPendingGlyph = &glyph;
+        FPendingKey = key;
+    } else {
+        FPendingGlyph = nullptr;
+        for (int32_t y = 0; y < h; ++y, src += source.Width(), glyphRow += n, bufferRow += n) {
+            ops.Copy(glyphRow, src, n);
+            if (keyed)
+                ops.KeyedFill(bufferRow, src, n, key, fillPixel);
+            else
+                ops.Copy(bufferRow, src, n);
+            if (shown && y >= top && y < bottom)
+                ops.Copy(surface.Pixels + (oy + y) * surface.Stride + ox + left, bufferRow + left,
+                    static_cast<size_t>(right - left));
+        }
+    }
+    glyph.Canvas()->Changed();
+    bufferCanvas->Changed();
+    canvas->Changed();
+    return true;
+}
+
+void TKrSkinGraphicControl::CompletePaintBuffer() const
+{
+    if (!FPendingGlyph)
+        return;
+    const TBitmap& glyph = *FPendingGlyph;
+    FPendingGlyph = nullptr;
+    // The three have one size while the paint buffer waits (see
+    // PaintMaskedImage); the bounds only keep a slip from writing astray.
+    const int32_t w = std::min({ FPaintBuffer->Width(), FBackImage->Width(), glyph.Width() });
+    const int32_t h = std::min({ FPaintBuffer->Height(), FBackImage->Height(), glyph.Height() });
+    const TPixelRowOps& ops = PixelRowOps();
+    for (int32_t y = 0; y < h; ++y)
+        ops.KeyedOver(FPaintBuffer->ScanLine(y), FBackImage->ScanLine(y), glyph.ScanLine(y), static_cast<size_t>(w),
+            FPendingKey);
 }
 
 void TKrSkinGraphicControl::CopyBackImage(TBitmap& bitmap) const { bitmap.Assign(FBackImage.get()); }
@@ -614,6 +759,7 @@ void TKrSkinGraphicControl::CMMouseLeave(TMessage& message)
 
 void TKrSkinGraphicControl::Paint()
 {
+    CompletePaintBuffer();
     if (Designing()) {
         TCanvas* canvas = GetBitmapCanvas();
         canvas->Pen()->SetStyle(psDot);

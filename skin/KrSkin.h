@@ -137,7 +137,9 @@ private:
 // buffer (GetBitmapCanvas), and calls the inherited Paint last, which
 // draws the design-time frame and shows the buffer. State changes call
 // RepaintControl, which paints the control alone over the reused
-// background.
+// background. A control that shows one masked image does all of this with
+// PaintMaskedImage, which composes straight into the form's back buffer
+// and leaves the paint buffer to be composed when something looks at it.
 class TKrSkinGraphicControl : public TKrGraphicControl {
 public:
     explicit TKrSkinGraphicControl(TComponent* owner);
@@ -178,24 +180,51 @@ public:
     TCanvas* GetBitmapCanvas();
     void PaintBackImage();
     void CopyBackImage(TBitmap& bitmap) const;
+    // The whole picture of a control that shows part of one image over the
+    // background: PaintBackImage, a copy of sourceRect of source onto all of
+    // glyph (CopyRect to the ClientRect), BrushCopy of glyph onto the paint
+    // buffer with the brush that SetBrushStyle gives maskColor, and the
+    // inherited Paint. When nothing can tell the steps apart (sourceRect lies
+    // inside source, glyph and the background have the control's size, not
+    // at design time) the same pixels are composed row by row in one pass
+    // that writes the glyph and the form's back buffer; the paint buffer,
+    // the background with the glyph keyed over it, is then composed when it
+    // is next looked at (PaintBuffer, GetBitmapCanvas, the inherited Paint,
+    // SetBounds). Until then the control keeps glyph as it is or calls
+    // CompletePaintBuffer before it changes it.
+    void PaintMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph);
     static void SetBrushStyle(TBrush& brush, TColor color);
     void GetGraphicNames(TStrings& list) const;
     void UpdateCursor(TCursor cursor);
     // The cursor the application or designer gave the control.
     TCursor RememberedCursor() const { return FRememberedCursor; }
 
-    const TBitmap& PaintBuffer() const { return *FPaintBuffer; }
+    const TBitmap& PaintBuffer() const
+    {
+        CompletePaintBuffer();
+        return *FPaintBuffer;
+    }
     const TBitmap& BackImage() const { return *FBackImage; }
 
 protected:
+    // Composes the paint buffer that the last PaintMaskedImage left to be
+    // composed, if it did.
+    void CompletePaintBuffer() const;
     void CMCursorChanged(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    void CaptureBackImage();
+    bool ComposeMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph);
+
     TKrSkin* FSkin { nullptr };
     std::unique_ptr<TBitmap> FPaintBuffer;
     std::unique_ptr<TBitmap> FBackImage;
+    // The glyph and key of a paint buffer still to be composed: the back
+    // image with the glyph's pixels other than the key copied over it.
+    mutable const TBitmap* FPendingGlyph { nullptr };
+    uint32_t FPendingKey { 0 };
     TColor FDesignColor { clRed };
     int FUpdateCount { 0 };
     TCursor FRememberedCursor { crDefault };

@@ -248,7 +248,7 @@ void TControl::Repaint()
     TForm* form = GetParentForm();
     if (!form || !Showing())
         return;
-    if (FParent && FControlStyle.Contains(csOpaque) && !dynamic_cast<TWinControl*>(this)) {
+    if (FParent && FControlStyle.Contains(csOpaque) && !FWindowed) {
         // Paint this control and those above it straight into the back
         // buffer; the parent under it is left as it is.
         TRect area = Bounds(FLeft, FTop, FWidth, FHeight);
@@ -516,6 +516,7 @@ void TControl::SetMouseCapture(bool value)
 TWinControl::TWinControl(TComponent* owner)
     : TControl(owner)
 {
+    FWindowed = true;
 }
 
 TWinControl::~TWinControl()
@@ -526,6 +527,8 @@ TWinControl::~TWinControl()
         child->FParent = nullptr;
     FControls.clear();
     FTabList.clear();
+    // What remains of the object is a TControl, as a cast would see it.
+    FWindowed = false;
 }
 
 TControl* TWinControl::Controls(int index) const
@@ -596,10 +599,10 @@ TControl* TWinControl::ControlAtPos(TPoint point, bool allowDisabled) const
     };
     // Windowed children lie above the others; the last placed is on top.
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
-        if (dynamic_cast<const TWinControl*>(*it) && hit(*it))
+        if ((*it)->Windowed() && hit(*it))
             return *it;
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
-        if (!dynamic_cast<const TWinControl*>(*it) && hit(*it))
+        if (!(*it)->Windowed() && hit(*it))
             return *it;
     return nullptr;
 }
@@ -717,7 +720,7 @@ void TWinControl::PaintWindow(const TRect& area)
         return;
     PaintControls(clip, nullptr);
     for (TControl* c : FControls)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible()) {
+        if (auto* w = c->Windowed() ? static_cast<TWinControl*>(c) : nullptr; w && w->Visible()) {
             // A child outside the clip paints nothing; skipping it also keeps
             // a child placed at the far end of the number range from
             // overflowing the shift into its own coordinates.
@@ -742,7 +745,7 @@ void TWinControl::PaintControls(const TRect& area, TControl* first)
     TRect inside = IntersectRect(area, ChildClipRect());
     for (auto it = start; it != FControls.end(); ++it) {
         TControl* c = *it;
-        if (dynamic_cast<TWinControl*>(c) || !c->Visible())
+        if (c->Windowed() || !c->Visible())
             continue;
         TRect clip = IntersectRect(inside, c->BoundsRect());
         if (clip.IsEmpty())

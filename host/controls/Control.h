@@ -185,6 +185,9 @@ public:
 
     // The form the control is on, or nil.
     TForm* GetParentForm() const;
+    // True for a TWinControl; input dispatch and painting ask it of every
+    // child, and it needs no cast.
+    bool Windowed() const { return FWindowed; }
     // The control's origin in its form's client coordinates.
     TPoint FormOrigin() const;
     TPoint ClientToParent(TPoint p, const TWinControl* ancestor) const;
@@ -282,6 +285,7 @@ private:
     // Set while the parent's paint has bound the canvas for Paint: Canvas()
     // keeps that binding and its clip.
     bool FPaintBound { false };
+    bool FWindowed { false }; // set by TWinControl
 };
 
 // A control without a window of its own: it draws on its parent's area.

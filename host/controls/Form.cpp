@@ -525,7 +525,7 @@ TControl* TForm::FindTarget(int x, int y) const
         target = child;
         p.X -= child->Left();
         p.Y -= child->Top();
-        container = dynamic_cast<TWinControl*>(child);
+        container = child->Windowed() ? static_cast<TWinControl*>(child) : nullptr;
     }
     return target;
 }

@@ -32,7 +32,7 @@ void TBitmap::SetSize(int32_t width, int32_t height)
         throw EInvalidGraphic("Bitmap size " + std::to_string(width) + " x " + std::to_string(height)
             + " is too large (at most " + std::to_string(MaxBitmapDimension) + " pixels a side and "
             + std::to_string(MaxBitmapPixels) + " in all)");
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), NewPixel);
+    TPixelWords pixels(static_cast<size_t>(width) * static_cast<size_t>(height), NewPixel);
     int32_t keepW = std::min(width, FWidth), keepH = keepW > 0 ? std::min(height, FHeight) : 0;
     for (int32_t y = 0; y < keepH; ++y)
         std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
@@ -60,17 +60,10 @@ void TBitmap::SetPalette(std::vector<uint32_t> palette)
     Changed();
 }
 
-uint32_t* TBitmap::ScanLine(int32_t y)
+void TBitmap::RowOutOfRange(int32_t y) const
 {
-    return const_cast<uint32_t*>(static_cast<const TBitmap*>(this)->ScanLine(y));
-}
-
-const uint32_t* TBitmap::ScanLine(int32_t y) const
-{
-    if (y < 0 || y >= FHeight || FWidth == 0)
-        throw ERangeError("Scan line index " + std::to_string(y) + " out of range (bitmap height "
-            + std::to_string(FHeight) + ")");
-    return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth);
+    throw ERangeError("Scan line index " + std::to_string(y) + " out of range (bitmap height "
+        + std::to_string(FHeight) + ")");
 }
 
 TCanvas* TBitmap::Canvas()
@@ -126,8 +119,13 @@ void TBitmap::DefineProperties(TFiler* filer)
 
 void TBitmap::LoadFromStream(TStream& stream)
 {
-    TBmpImage image = ReadBmp(stream);
-    FPixels = std::move(image.Pixels);
+    // The decoder writes every pixel, so they are not cleared first.
+    TPixelWords pixels;
+    TBmpImage image = ReadBmp(stream, [&pixels](size_t count) {
+        pixels.resize(count);
+        return pixels.data();
+    });
+    FPixels = std::move(pixels);
     FWidth = image.Width;
     FHeight = image.Height;
     FPalette = std::move(image.Palette);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvo {
@@ -81,8 +82,13 @@ public:
 
     // The first pixel word of row y (0 = top). Raises ERangeError for a row
     // outside the bitmap.
-    uint32_t* ScanLine(int32_t y);
-    const uint32_t* ScanLine(int32_t y) const;
+    uint32_t* ScanLine(int32_t y) { return const_cast<uint32_t*>(static_cast<const TBitmap*>(this)->ScanLine(y)); }
+    const uint32_t* ScanLine(int32_t y) const
+    {
+        if (y < 0 || y >= FHeight || FWidth == 0)
+            RowOutOfRange(y);
+        return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth);
+    }
     // All pixels, row after row; nullptr when the bitmap is empty.
     uint32_t* Bits() { return FPixels.empty() ? nullptr : FPixels.data(); }
     const uint32_t* Bits() const { return FPixels.empty() ? nullptr : FPixels.data(); }
@@ -119,12 +125,39 @@ protected:
     virtual void Changed();
 
 private:
+    // Pixel words that a resize leaves unwritten, for code that writes every
+    // one of them at once (a decoder, a copy).
+    template<typename T>
+    struct TUnfilledAllocator : std::allocator<T> {
+        template<typename U>
+        struct rebind {
+            using other = TUnfilledAllocator<U>;
+        };
+        TUnfilledAllocator() = default;
+        template<typename U>
+        TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept
+        {
+        }
+        template<typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template<typename U, typename... A>
+        void construct(U* p, A&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+        }
+    };
+    using TPixelWords = std::vector<uint32_t, TUnfilledAllocator<uint32_t>>;
+
+    [[noreturn]] void RowOutOfRange(int32_t y) const;
     void BindCanvas();
 
     int32_t FWidth { 0 };
     int32_t FHeight { 0 };
     TPixelFormat FPixelFormat { pf24bit };
-    std::vector<uint32_t> FPixels;
+    TPixelWords FPixels;
     std::vector<uint32_t> FPalette;
     std::unique_ptr<TCanvas> FCanvas;
 };

@@ -2,6 +2,7 @@
 
 #include "host/core/Exceptions.h"
 #include "host/core/Streams.h"
+#include "host/graphics/PixelRows.h"
 
 #include <algorithm>
 #include <array>
@@ -108,49 +109,6 @@ private:
     std::vector<uint8_t> FHead;
     uint64_t FConsumed { FileHeaderSize };
 };
-
-// A 24-bit row (blue, green, red bytes) to pixel words and back. Four pixels
-// are twelve bytes, moved as three 32-bit words where the machine is
-// little-endian.
-void Unpack24(const uint8_t* __restrict src, uint32_t* __restrict dst, size_t count)
-{
-    size_t x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 4 <= count; x += 4, src += 12) {
-            uint32_t a, b, c;
-            std::memcpy(&a, src, 4);
-            std::memcpy(&b, src + 4, 4);
-            std::memcpy(&c, src + 8, 4);
-            dst[x] = a & 0xFFFFFF;
-            dst[x + 1] = (a >> 24) | ((b & 0xFFFF) << 8);
-            dst[x + 2] = (b >> 16) | ((c & 0xFF) << 16);
-            dst[x + 3] = c >> 8;
-        }
-    }
-    for (; x < count; ++x, src += 3)
-        dst[x] = (uint32_t { src[2] } << 16) | (uint32_t { src[1] } << 8) | src[0];
-}
-
-void Pack24(const uint32_t* __restrict src, uint8_t* __restrict dst, size_t count)
-{
-    size_t x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 4 <= count; x += 4, dst += 12) {
-            uint32_t p0 = src[x] & 0xFFFFFF, p1 = src[x + 1] & 0xFFFFFF;
-            uint32_t p2 = src[x + 2] & 0xFFFFFF, p3 = src[x + 3] & 0xFFFFFF;
-            uint32_t a = p0 | (p1 << 24), b = (p1 >> 8) | (p2 << 16), c = (p2 >> 16) | (p3 << 8);
-            std::memcpy(dst, &a, 4);
-            std::memcpy(dst + 4, &b, 4);
-            std::memcpy(dst + 8, &c, 4);
-        }
-    }
-    for (; x < count; ++x, dst += 3) {
-        uint32_t c = src[x];
-        dst[0] = static_cast<uint8_t>(c);
-        dst[1] = static_cast<uint8_t>(c >> 8);
-        dst[2] = static_cast<uint8_t>(c >> 16);
-    }
-}
 
 // One colour channel of a bit-field pixel.
 struct TChannel {
@@ -349,21 +307,24 @@ std::vector<uint32_t> ReadPalette(TInput& in, const THeader& h)
 // Row r of the file (0 = first stored) is image row Row(r).
 int32_t ImageRow(const THeader& h, int32_t r) { return h.TopDown ? r : h.Height - 1 - r; }
 
-void DecodeUncompressed(TInput& in, const THeader& h, TBmpImage& image)
+void DecodeUncompressed(TInput& in, const THeader& h, const TBmpImage& image, const TBmpPixelSink& sink)
 {
     uint64_t rowBytes = (uint64_t { static_cast<uint32_t>(h.Width) } * h.BitCount + 31) / 32 * 4;
     uint64_t need = rowBytes * static_cast<uint32_t>(h.Height);
     uint64_t have = h.FileSize - h.OffBits;
     if (need > have)
         Invalid("the pixel data needs " + std::to_string(need) + " bytes but the file holds " + std::to_string(have));
+    uint32_t* pixels = sink(static_cast<size_t>(h.Width) * static_cast<size_t>(h.Height));
 
-    const std::vector<uint32_t>& palette = image.Palette;
-    auto color = [&palette](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
+    // Every index has an entry: those past the end of the colour table read
+    // as black.
+    std::array<uint32_t, 256> colors {};
+    std::copy_n(image.Palette.begin(), std::min<size_t>(image.Palette.size(), colors.size()), colors.begin());
     TChannel channels[3];
     for (int i = 0; i < 3; ++i)
         channels[i].Init(h.Masks[i]);
-    image.Pixels.resize(static_cast<size_t>(h.Width) * static_cast<size_t>(h.Height));
     bool plain32 = h.BitCount == 32 && h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF;
+    const TPixelRowOps& ops = PixelRowOps();
 
     const uint32_t w = static_cast<uint32_t>(h.Width);
     // Rows are read in blocks of about 64 KiB.
@@ -378,19 +339,18 @@ void DecodeUncompressed(TInput& in, const THeader& h, TBmpImage& image)
             in.Read(block.data(), static_cast<size_t>(rowBytes) * rows);
         }
         const uint8_t* src = block.data() + rowBytes * inBlock;
-        uint32_t* dst = image.Pixels.data() + static_cast<size_t>(ImageRow(h, r)) * w;
+        uint32_t* dst = pixels + static_cast<size_t>(ImageRow(h, r)) * w;
         switch (h.BitCount) {
         case 1:
             for (uint32_t x = 0; x < w; ++x)
-                dst[x] = color((src[x >> 3] >> (7 - (x & 7))) & 1);
+                dst[x] = colors[(src[x >> 3] >> (7 - (x & 7))) & 1];
             break;
         case 4:
             for (uint32_t x = 0; x < w; ++x)
-                dst[x] = color((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+                dst[x] = colors[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
             break;
         case 8:
-            for (uint32_t x = 0; x < w; ++x)
-                dst[x] = color(src[x]);
+            ops.Lookup8(src, dst, w, colors.data());
             break;
         case 16:
             for (uint32_t x = 0; x < w; ++x) {
@@ -399,12 +359,11 @@ void DecodeUncompressed(TInput& in, const THeader& h, TBmpImage& image)
             }
             break;
         case 24:
-            Unpack24(src, dst, w);
+            ops.Unpack24(src, dst, w);
             break;
         case 32:
             if (plain32) {
-                for (uint32_t x = 0; x < w; ++x)
-                    dst[x] = U32(src + 4 * x) & 0xFFFFFF;
+                ops.Unpack32(src, dst, w);
             } else {
                 for (uint32_t x = 0; x < w; ++x) {
                     uint32_t v = U32(src + 4 * x);
@@ -421,7 +380,7 @@ void DecodeUncompressed(TInput& in, const THeader& h, TBmpImage& image)
 // nibbles in turn) n pixels; n = 0 escapes: 0 ends the line, 1 ends the
 // bitmap, 2 moves by the next two bytes (right, up), 3..255 are that many
 // literal pixels, padded to an even byte count.
-void DecodeRle(TInput& in, const THeader& h, TBmpImage& image)
+void DecodeRle(TInput& in, const THeader& h, const TBmpImage& image, const TBmpPixelSink& sink)
 {
     // The encoded data is no larger than the stream has shown to hold.
     std::vector<uint8_t> bytes(h.FileSize - h.OffBits);
@@ -437,7 +396,8 @@ void DecodeRle(TInput& in, const THeader& h, TBmpImage& image)
 
     const int64_t w = h.Width;
     const int64_t height = h.Height;
-    image.Pixels.assign(static_cast<size_t>(w * height), color(0));
+    uint32_t* pixels = sink(static_cast<size_t>(w * height));
+    std::fill_n(pixels, static_cast<size_t>(w * height), color(0));
     int64_t x = 0;
     int64_t y = 0; // counted from the bottom row
     size_t pos = 0;
@@ -448,7 +408,7 @@ void DecodeRle(TInput& in, const THeader& h, TBmpImage& image)
     auto row = [&](int64_t n) -> uint32_t* {
         if (y >= height || x + n > w)
             Invalid("a run-length command writes past the edge of the image");
-        return image.Pixels.data() + static_cast<size_t>((height - 1 - y) * w + x);
+        return pixels + static_cast<size_t>((height - 1 - y) * w + x);
     };
     while (pos < size) {
         need(2);
@@ -598,6 +558,17 @@ TIndexedPixels IndexPixels(const uint32_t* pixels, size_t count, size_t maxColor
 
 TBmpImage ReadBmp(TStream& stream)
 {
+    std::vector<uint32_t> pixels;
+    TBmpImage image = ReadBmp(stream, [&pixels](size_t count) {
+        pixels.resize(count);
+        return pixels.data();
+    });
+    image.Pixels = std::move(pixels);
+    return image;
+}
+
+TBmpImage ReadBmp(TStream& stream, const TBmpPixelSink& pixels)
+{
     TBmpImage image;
     uint8_t fileHeader[FileHeaderSize];
     int64_t start = stream.Position();
@@ -627,9 +598,9 @@ TBmpImage ReadBmp(TStream& stream)
     image.PixelFormat = FormatOf(h);
     image.Palette = ReadPalette(in, h);
     if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4)
-        DecodeRle(in, h, image);
+        DecodeRle(in, h, image, pixels);
     else
-        DecodeUncompressed(in, h, image);
+        DecodeUncompressed(in, h, image, pixels);
     in.SkipTo(fileSize);
     return image;
 }
@@ -681,6 +652,7 @@ void WriteBmp(TStream& stream, int32_t width, int32_t height, const uint32_t* pi
     }
     stream.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
 
+    const TPixelRowOps& ops = PixelRowOps();
     // Rows go out in blocks of about 64 KiB to keep the calls few.
     const size_t rowsPerBlock = std::max<size_t>(1, (size_t { 1 } << 16) / static_cast<size_t>(rowBytes));
     std::vector<uint8_t> block(static_cast<size_t>(rowBytes) * rowsPerBlock);
@@ -729,7 +701,7 @@ void WriteBmp(TStream& stream, int32_t width, int32_t height, const uint32_t* pi
             case pfDevice:
             case pf24bit:
             case pfCustom:
-                Pack24(src, dst, w);
+                ops.Pack24(src, dst, w);
                 break;
             }
         }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tarvo {
@@ -40,6 +41,14 @@ struct TBmpImage {
 // early end of line) take the first palette colour; an index past the end of
 // the colour table reads as black.
 TBmpImage ReadBmp(TStream& stream);
+
+// Where a reader puts the pixels: called once, after every check of the
+// headers, with the number of pixel words; the reader writes all of them
+// before it returns, so the memory need not be cleared.
+using TBmpPixelSink = std::function<uint32_t*(size_t count)>;
+// As ReadBmp, with the pixels written where pixels says; the result's Pixels
+// stay empty.
+TBmpImage ReadBmp(TStream& stream, const TBmpPixelSink& pixels);
 
 // Writes one BMP file image in the classic layout: 14-byte file header,
 // 40-byte info header, colour table for 8 bits or fewer, rows bottom-up,

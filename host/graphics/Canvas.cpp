@@ -2,6 +2,7 @@
 
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Font.h"
+#include "host/graphics/PixelRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,41 @@ bool RoundRowSpan(double left, double top, double right, double bottom, double r
     l = static_cast<int64_t>(std::ceil(left + inset - 0.5));
     r = static_cast<int64_t>(std::ceil(right - inset - 0.5));
     return l < r;
+}
+
+// The source pixel of every destination pixel v in [from, to): the one under
+// the centre of v mapped linearly from [d0, d1) onto [s0, s1), that is
+// s0 + floor((2 (v - d0) + 1) (s1 - s0) / (2 (d1 - d0))); -1 where that lies
+// outside [0, limit). The quotient is stepped exactly from one pixel to the
+// next (its numerator rises by 2 (s1 - s0)), so only the first is divided.
+std::vector<int32_t> SourceMap(int64_t from, int64_t to, int64_t d0, int64_t d1, int64_t s0, int64_t s1, int32_t limit)
+{
+    std::vector<int32_t> m(static_cast<size_t>(to - from));
+    __int128 den = static_cast<__int128>(2) * (d1 - d0);
+    __int128 num = static_cast<__int128>(2 * (from - d0) + 1) * (s1 - s0);
+    __int128 step = static_cast<__int128>(2) * (s1 - s0);
+    if (den < 0) {
+        den = -den;
+        num = -num;
+        step = -step;
+    }
+    // |d1 - d0| and |s1 - s0| are below 2^33, so every remainder fits.
+    const int64_t divisor = static_cast<int64_t>(den);
+    int64_t q = FloorDiv(num, den);
+    int64_t r = static_cast<int64_t>(num - static_cast<__int128>(q) * den);
+    const int64_t stepQ = FloorDiv(step, den);
+    const int64_t stepR = static_cast<int64_t>(step - static_cast<__int128>(stepQ) * den);
+    for (int32_t& v : m) {
+        const int64_t s = s0 + q;
+        v = s >= 0 && s < limit ? static_cast<int32_t>(s) : -1;
+        q += stepQ;
+        r += stepR;
+        if (r >= divisor) {
+            r -= divisor;
+            ++q;
+        }
+    }
+    return m;
 }
 
 constexpr int64_t DashPattern[2] = { 18, 6 };
@@ -617,6 +653,7 @@ void TCanvas::Blit(const TRect& destRect, const TSource& source, const TRect& so
     std::vector<uint32_t> copy;
     bool overlap = src < dstEnd && dst < srcEnd;
 
+    const TPixelRowOps& ops = PixelRowOps();
     const bool unscaled = dR - dL == sR - sL && dB - dT == sB - sT && dR > dL && dB > dT;
     if (unscaled && !keyed) {
         // Cut to the source bounds, then copy whole row pieces.
@@ -635,7 +672,7 @@ void TCanvas::Blit(const TRect& destRect, const TSource& source, const TRect& so
             if (overlap)
                 std::memmove(d, s, n * sizeof(uint32_t));
             else
-                std::memcpy(d, s, n * sizeof(uint32_t));
+                ops.Copy(d, s, n);
         }
         return;
     }
@@ -646,55 +683,51 @@ void TCanvas::Blit(const TRect& destRect, const TSource& source, const TRect& so
         x1 = std::min(x1, dL - sL + source.Width);
         y0 = std::max(y0, dT - sT);
         y1 = std::min(y1, dT - sT + source.Height);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        const size_t n = static_cast<size_t>(x1 - x0);
         for (int64_t y = y0; y < y1; ++y) {
             uint32_t* d = dst + y * dStride + x0;
             const uint32_t* s = src + (y - dT + sT) * sStride + (x0 - dL + sL);
-            for (int64_t i = 0, n = x1 - x0; i < n; ++i) {
-                uint32_t p = s[i];
-                if (p != key)
-                    d[i] = p;
-                else if (replace)
-                    d[i] = brush;
-            }
+            if (replace)
+                ops.KeyedFill(d, s, n, key, brush);
+            else
+                ops.KeyedOver(d, d, s, n, key);
         }
         return;
     }
 
-    // The source column of every destination column, and the source row of
-    // every destination row; -1 where the source lies outside its surface.
-    auto map = [](int64_t from, int64_t to, int64_t d0, int64_t d1, int64_t s0, int64_t s1, int32_t limit) {
-        std::vector<int32_t> m(static_cast<size_t>(to - from));
-        for (int64_t v = from; v < to; ++v) {
-            int64_t s = s0
-                + FloorDiv(static_cast<__int128>(2 * (v - d0) + 1) * (s1 - s0), static_cast<__int128>(2) * (d1 - d0));
-            m[static_cast<size_t>(v - from)] = s >= 0 && s < limit ? static_cast<int32_t>(s) : -1;
-        }
-        return m;
-    };
-    std::vector<int32_t> xmap = map(x0, x1, dL, dR, sL, sR, source.Width);
-    std::vector<int32_t> ymap = map(y0, y1, dT, dB, sT, sB, source.Height);
+    // The source column of every destination column and the source row of
+    // every destination row. Both maps are monotonic, so the pixels whose
+    // source lies inside its surface form one run of columns [xa, xb); the
+    // rest stay as they are.
+    std::vector<int32_t> xmap = SourceMap(x0, x1, dL, dR, sL, sR, source.Width);
+    std::vector<int32_t> ymap = SourceMap(y0, y1, dT, dB, sT, sB, source.Height);
+    size_t xa = 0, xb = xmap.size();
+    while (xa < xb && xmap[xa] < 0)
+        ++xa;
+    while (xb > xa && xmap[xb - 1] < 0)
+        --xb;
+    if (xa == xb)
+        return;
+    const size_t n = xb - xa;
 
     if (overlap) {
-        int32_t minX = INT32_MAX, maxX = -1, minY = INT32_MAX, maxY = -1;
-        for (int32_t v : xmap)
-            if (v >= 0) {
-                minX = std::min(minX, v);
-                maxX = std::max(maxX, v);
-            }
+        int32_t minX = std::min(xmap[xa], xmap[xb - 1]), maxX = std::max(xmap[xa], xmap[xb - 1]);
+        int32_t minY = INT32_MAX, maxY = -1;
         for (int32_t v : ymap)
             if (v >= 0) {
                 minY = std::min(minY, v);
                 maxY = std::max(maxY, v);
             }
-        if (maxX < 0 || maxY < 0)
+        if (maxY < 0)
             return;
         int64_t w = maxX - minX + 1;
         copy.resize(static_cast<size_t>(w * (maxY - minY + 1)));
         for (int64_t y = minY; y <= maxY; ++y)
             std::memcpy(copy.data() + (y - minY) * w, src + y * sStride + minX, static_cast<size_t>(w) * sizeof(uint32_t));
-        for (int32_t& v : xmap)
-            if (v >= 0)
-                v -= minX;
+        for (size_t i = xa; i < xb; ++i)
+            xmap[i] -= minX;
         for (int32_t& v : ymap)
             if (v >= 0)
                 v -= minY;
@@ -702,24 +735,34 @@ void TCanvas::Blit(const TRect& destRect, const TSource& source, const TRect& so
         sStride = w;
     }
 
+    // A destination row whose source row is that of the row above, and
+    // whose pixels depend on the source alone, is a copy of the row above.
+    const bool rowsRepeat = !keyed || replace;
+    std::vector<uint32_t> row(keyed ? n : 0);
+    const int32_t* columns = xmap.data() + xa;
+    int32_t above = -1; // the source row of the row above, when it was drawn
     for (int64_t y = y0; y < y1; ++y) {
-        int32_t sy = ymap[static_cast<size_t>(y - y0)];
-        if (sy < 0)
+        const int32_t sy = ymap[static_cast<size_t>(y - y0)];
+        uint32_t* d = dst + y * dStride + x0 + static_cast<int64_t>(xa);
+        if (sy < 0) {
+            above = -1;
             continue;
-        uint32_t* d = dst + y * dStride;
-        const uint32_t* s = src + sy * sStride;
-        for (int64_t x = x0; x < x1; ++x) {
-            int32_t sx = xmap[static_cast<size_t>(x - x0)];
-            if (sx < 0)
-                continue;
-            uint32_t v = s[sx];
-            if (keyed && v == key) {
-                if (replace)
-                    d[x] = brush;
-            } else {
-                d[x] = v;
-            }
         }
+        if (sy == above && rowsRepeat) {
+            ops.Copy(d, d - dStride, n);
+            continue;
+        }
+        above = sy;
+        const uint32_t* s = src + sy * sStride;
+        if (!keyed) {
+            ops.Gather(d, s, columns, n);
+            continue;
+        }
+        ops.Gather(row.data(), s, columns, n);
+        if (replace)
+            ops.KeyedFill(d, row.data(), n, key, brush);
+        else
+            ops.KeyedOver(d, d, row.data(), n, key);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace tarvo {
@@ -215,6 +218,70 @@ TEST_F(KrButtonTest, SettersRepaintAtOnceOnlyWhenTheLookChanges)
     EXPECT_EQ(Image(), clYellow);
     Button->SetEnabled(true);
     EXPECT_EQ(Image(), clLime);
+}
+
+// The picture against one worked out pixel by pixel: a skin of random
+// pixels, state images of random pixels a third of which are the mask
+// colour, and the button where the form's edges cut it. The form shows,
+// the paint buffer holds and the hit test sees each state image with the
+// skin through its mask pixels, after a full paint and after repaints of
+// the button alone.
+TEST_F(KrButtonTest, PaintsItsStateImageOverTheSkinPixelForPixel)
+{
+    constexpr int W = 37, H = 13;
+    const uint32_t key = ColorToPixel(static_cast<uint32_t>(Mask));
+    std::mt19937 random(5);
+    auto noise = [&](int w, int h, bool masked) {
+        auto b = std::make_unique<TBitmap>();
+        b->SetSize(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                b->ScanLine(y)[x] = masked && random() % 3 == 0 ? key : random() & 0xFFFFFF;
+        return b;
+    };
+    std::unique_ptr<TBitmap> back = noise(400, 300, false), strip = noise(5 * W, H, true);
+    AddGraphic("noise", *back);
+    AddGraphic("noisy button", *strip);
+    Skin->SetGraphicName("noise");
+    Button->SetGraphicName("noisy button");
+    Button->SetStyle(bsSwitch);
+    struct Place {
+        const char* Name;
+        int Left;
+        int Top;
+    } places[] = { { "inside", 50, 40 }, { "cut on the right", 380, 100 }, { "cut at the bottom", 100, 292 },
+        { "cut at the corner", 390, 295 } };
+    for (const Place& place : places) {
+        Button->SetBounds(place.Left, place.Top, 0, 0);
+        Application().ProcessMessages();
+        // Normal (a full paint), down (repainted alone), disabled and down.
+        for (int image : { 0, 1, 3 }) {
+            SCOPED_TRACE(std::string(place.Name) + ", image " + std::to_string(image));
+            Button->SetDown(image != 0);
+            Button->SetEnabled(image != 3);
+            Application().ProcessMessages();
+            const TBitmap& shown = Input().WindowOf(*Form)->Presented();
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    uint32_t s = strip->ScanLine(y)[image * W + x];
+                    int fx = place.Left + x, fy = place.Top + y;
+                    uint32_t expected = s != key ? s : back->ScanLine(std::min(fy, 299))[std::min(fx, 399)];
+                    if (fx < 400 && fy < 300) {
+                        ASSERT_EQ(shown.ScanLine(fy)[fx], expected) << x << ", " << y;
+                        ASSERT_EQ(Button->PaintBuffer().ScanLine(y)[x], expected) << x << ", " << y;
+                    }
+                    ASSERT_EQ(Button->CheckClick(x, y), s != key) << x << ", " << y;
+                }
+        }
+        Button->SetDown(false);
+        Button->SetEnabled(true);
+    }
+    // What is drawn on the paint buffer's canvas lands on the composed buffer.
+    Button->RepaintControl();
+    Button->GetBitmapCanvas()->SetPixel(0, 0, clBlack);
+    EXPECT_EQ(Button->PaintBuffer().ScanLine(0)[0], 0u);
+    EXPECT_EQ(Button->PaintBuffer().ScanLine(0)[1],
+        strip->ScanLine(0)[1] != key ? strip->ScanLine(0)[1] : back->ScanLine(Button->Top())[Button->Left() + 1]);
 }
 
 TEST_F(KrButtonTest, WithCursorTrackingTheCursorShowsOnlyOverOpaquePixels)

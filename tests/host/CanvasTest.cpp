@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,83 @@ TEST(Canvas, CopyRectWithinOneCanvasReadsTheOriginalPixels)
     Paint(b, { "rb..", "g#.." });
     b.Canvas()->CopyRect(Rect(0, 0, 4, 2), b.Canvas(), Rect(0, 0, 2, 1));
     EXPECT_EQ(Picture(b), (std::vector<std::string> { "rrbb", "rrbb" }));
+}
+
+// Scaled copies, plain and keyed, against the map that defines them worked
+// out pixel by pixel: destination column x takes source column
+// sL + floor((2 (x - dL) + 1) (sR - sL) / (2 (dR - dL))), rows alike, and
+// stays as it was where that lies outside the source. Random rectangles of
+// every orientation, partly outside both bitmaps, some of them huge.
+TEST(Canvas, ScaledCopiesFollowThePixelCentreMap)
+{
+    constexpr uint32_t Key = 0xFF00FF; // clFuchsia in either byte order
+    std::mt19937 random(77);
+    auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(random); };
+    auto fill = [&](TBitmap& b, int w, int h) {
+        b.SetSize(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                b.ScanLine(y)[x] = pick(0, 3) == 0 ? Key : static_cast<uint32_t>(pick(0, 0xFFFFFF));
+    };
+    auto map = [](int64_t v, int64_t d0, int64_t d1, int64_t s0, int64_t s1) {
+        __int128 num = static_cast<__int128>(2 * (v - d0) + 1) * (s1 - s0), den = static_cast<__int128>(2) * (d1 - d0);
+        __int128 q = num / den;
+        if (num % den != 0 && (num < 0) != (den < 0))
+            --q;
+        return s0 + static_cast<int64_t>(q);
+    };
+    TBitmap src;
+    fill(src, 13, 11);
+    for (int i = 0; i < 600; ++i) {
+        const bool huge = i % 10 == 9;
+        auto span = [&](int64_t size) {
+            int64_t a = huge ? pick(-(int64_t { 1 } << 30), 0) : pick(-6, size + 3);
+            int64_t b = huge ? pick(size, int64_t { 1 } << 30) : a + pick(-2 * size, 2 * size);
+            if (a == b)
+                ++b;
+            if (pick(0, 1))
+                std::swap(a, b);
+            return std::make_pair(static_cast<int32_t>(a), static_cast<int32_t>(b));
+        };
+        auto [dL, dR] = span(17);
+        auto [dT, dB] = span(15);
+        auto [sL, sR] = span(13);
+        auto [sT, sB] = span(11);
+        if (huge && pick(0, 1)) {
+            sL = static_cast<int32_t>(pick(-3, 10));
+            sR = sL + static_cast<int32_t>(pick(1, 20));
+        }
+        const int mode = static_cast<int>(pick(0, 2)); // CopyRect, BrushCopy solid, BrushCopy clear
+        TBitmap dest;
+        fill(dest, 17, 15);
+        TBitmap expected;
+        expected.Assign(&dest);
+        TCanvas* canvas = dest.Canvas();
+        canvas->Brush()->SetColor(clLime);
+        canvas->Brush()->SetStyle(mode == 2 ? bsClear : bsSolid);
+        const TRect d { dL, dT, dR, dB }, s { sL, sT, sR, sB };
+        if (mode == 0)
+            canvas->CopyRect(d, src.Canvas(), s);
+        else
+            canvas->BrushCopy(d, &src, s, static_cast<TColor>(Key));
+        for (int64_t y = std::max<int64_t>(0, std::min(dT, dB)); y < std::min<int64_t>(15, std::max(dT, dB)); ++y)
+            for (int64_t x = std::max<int64_t>(0, std::min(dL, dR)); x < std::min<int64_t>(17, std::max(dL, dR)); ++x) {
+                int64_t sx = map(x, dL, dR, sL, sR), sy = map(y, dT, dB, sT, sB);
+                if (sx < 0 || sx >= 13 || sy < 0 || sy >= 11)
+                    continue;
+                uint32_t p = src.ScanLine(static_cast<int32_t>(sy))[sx];
+                uint32_t& e = expected.ScanLine(static_cast<int32_t>(y))[x];
+                if (mode == 0 || p != Key)
+                    e = p;
+                else if (mode == 1)
+                    e = ColorToPixel(clLime);
+            }
+        SCOPED_TRACE(std::to_string(i) + ": dest " + std::to_string(dL) + "," + std::to_string(dT) + ","
+            + std::to_string(dR) + "," + std::to_string(dB) + " source " + std::to_string(sL) + "," + std::to_string(sT)
+            + "," + std::to_string(sR) + "," + std::to_string(sB) + " mode " + std::to_string(mode));
+        ASSERT_EQ(std::vector<uint32_t>(dest.Bits(), dest.Bits() + 17 * 15),
+            std::vector<uint32_t>(expected.Bits(), expected.Bits() + 17 * 15));
+    }
 }
 
 TEST(Canvas, StretchDrawScalesTheWholeBitmap)
