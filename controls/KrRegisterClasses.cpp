@@ -13,7 +13,7 @@
 #include "controls/KrSlider.h"
 #include "graphics/KrComposer.h"
 #include "host/streaming/ClassRegistry.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "skin/KrSkin.h"
 
 namespace tarvo {

@@ -14,6 +14,9 @@ std::string UsageText()
            "\n"
            "Commands:\n"
            "  demo [-o FILE.png] [--window|--no-window]  render the stopwatch demo; show it when a display is reachable\n"
+           "  widgets [-o FILE.png] [--window|--no-window]\n"
+           "                                             render the toolkit's widget gallery; show it when a display is\n"
+           "                                             reachable\n"
            "  render FORM [--skin SKIN.ini] -o FILE.png  render a form file to a PNG image\n"
            "  run FORM [--skin SKIN.ini]                 open a form file in a real window\n"
            "  list FILE.krx                              list the graphics of a collection file\n"
@@ -55,6 +58,8 @@ int Run(const std::vector<std::string>& args)
         return DemoCommand(rest);
     if (command == "run")
         return RunCommand(rest);
+    if (command == "widgets")
+        return WidgetsCommand(rest);
     throw UsageError("unknown command '" + command + "'");
 }
 

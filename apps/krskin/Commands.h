@@ -23,6 +23,7 @@ int UnpackCommand(const std::vector<std::string>& args);
 int MaskCommand(const std::vector<std::string>& args);
 int RenderCommand(const std::vector<std::string>& args);
 int DemoCommand(const std::vector<std::string>& args);
+int WidgetsCommand(const std::vector<std::string>& args);
 int RunCommand(const std::vector<std::string>& args);
 
 } // namespace tarvo::krskin

@@ -3,6 +3,7 @@
 
 #include "apps/krskin/CommandLine.h"
 #include "apps/krskin/Commands.h"
+#include "apps/krskin/Gallery.h"
 #include "apps/krskin/Render.h"
 #include "apps/krskin/Stopwatch.h"
 #include "host/backend/x11/X11Backend.h"
@@ -76,6 +77,28 @@ int DemoCommand(const std::vector<std::string>& args)
     TStopwatch stopwatch(*form, demoDir);
     WriteOutput("Drag the stopwatch by its face; the play button starts and stops it; click its title to switch\n"
                 "skins, the cross to close it.\n");
+    RunWindow(*form);
+    return 0;
+}
+
+int WidgetsCommand(const std::vector<std::string>& args)
+{
+    TCommandLine line = ParseCommandLine("widgets", args, { "-o" }, 0, { "--window", "--no-window" });
+    std::string output = line.Option("-o", "krskin-widgets.png");
+    bool window = !line.Has("--no-window") && X11DisplayReachable(DisplayName());
+    if (line.Has("--window"))
+        window = true;
+    if (window)
+        UseDisplay();
+    std::unique_ptr<TForm> form = BuildWidgetGallery();
+    WireWidgetGallery(*form);
+    RenderFormToPng(*form, output);
+    WriteOutput(output + "\n");
+    if (!window) {
+        WriteOutput("No X display is reachable, so no window was opened; set DISPLAY to try the widgets live.\n");
+        return 0;
+    }
+    form->Hide();
     RunWindow(*form);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "host/platform/Backend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace tarvo {
@@ -19,6 +20,14 @@ TApplication::TApplication()
 }
 
 TApplication::~TApplication() { Screen().OnCursorChange = nullptr; }
+
+std::string TApplication::Title() const
+{
+    if (!FTitle.empty())
+        return FTitle;
+    // The name the program was started by, without its folder.
+    return program_invocation_short_name ? program_invocation_short_name : std::string();
+}
 
 TBackend& TApplication::Backend()
 {

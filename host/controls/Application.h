@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarvo {
@@ -43,6 +44,11 @@ public:
     void Run();
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
+
+    // The application's name for the user (message boxes without a
+    // caption of their own); the program's file name until one is set.
+    std::string Title() const;
+    void SetTitle(const std::string& value) { FTitle = value; }
 
     TForm* MainForm() const { return FMainForm; }
     void SetMainForm(TForm* form) { FMainForm = form; }
@@ -91,6 +97,7 @@ private:
     std::deque<TModalHook> FModalHooks;
     std::vector<TTimer*> FTimers;
     bool FTerminated { false };
+    std::string FTitle;
 };
 
 TApplication& Application();

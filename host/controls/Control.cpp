@@ -435,8 +435,10 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TControl::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    // A copy runs, so that a handler may delete this control (and with it
+    // OnClick) while it runs.
+    if (TNotifyEvent handler = OnClick)
+        handler(this);
 }
 
 void TControl::DblClick()
@@ -564,10 +566,12 @@ void TWinControl::RemoveControl(TControl* control)
     if (index < 0)
         return;
     control->Invalidate();
+    // Out of the tab order first: the form looks for the next control to
+    // focus there, and the one leaving may be half destroyed.
+    std::erase(FTabList, control);
     if (TForm* form = GetParentForm())
         form->ForgetControl(control);
     FControls.erase(FControls.begin() + index);
-    std::erase(FTabList, control);
     control->FParent = nullptr;
     ControlChanged(control);
 }

@@ -868,12 +868,25 @@ void TForm::DispatchKeyPress(char32_t key)
 
 bool TForm::DialogKey(uint16_t key, TShiftState shift)
 {
-    // Menus and other shortcut owners come first.
-    if (shift.Contains(ssCtrl) || shift.Contains(ssAlt) || (key >= VK_F1 && key <= VK_F24) || key == VK_APPS)
+    // Menus and other shortcut owners come first: the popup menus of the
+    // focused control and the controls holding it, the form's own menu,
+    // then any other component of the form that handles shortcuts. A popup
+    // menu of some other control does not take the key from the focused
+    // one (Ctrl+A of a list's menu must not steal an edit's Ctrl+A).
+    if (shift.Contains(ssCtrl) || shift.Contains(ssAlt) || (key >= VK_F1 && key <= VK_F24) || key == VK_APPS) {
+        auto tryHandler = [&](TComponent* component) {
+            auto* handler = dynamic_cast<IShortCutHandler*>(component);
+            return handler && handler->IsShortCut(key, shift);
+        };
+        for (TControl* c = FActiveControl ? static_cast<TControl*>(FActiveControl) : this; c; c = c->Parent())
+            if (c->PopupMenu() && tryHandler(c->PopupMenu()))
+                return true;
+        if (Menu() && tryHandler(Menu()))
+            return true;
         for (int i = 0; i < ComponentCount(); ++i)
-            if (auto* handler = dynamic_cast<IShortCutHandler*>(Components(i)))
-                if (handler->IsShortCut(key, shift))
-                    return true;
+            if (!dynamic_cast<TMenuBase*>(Components(i)) && tryHandler(Components(i)))
+                return true;
+    }
     // The context-menu key (or Shift+F10) opens the focused control's popup
     // menu at its top-left corner.
     if ((key == VK_APPS && shift.Bits() == 0) || (key == VK_F1 + 9 && shift == TShiftState { ssShift })) {

@@ -70,8 +70,9 @@ void TTimer::Update()
 void TTimer::Fire()
 {
     FDue = Application().Backend().Now() + static_cast<uint64_t>(FInterval);
-    if (OnTimer && !ComponentState().Contains(csDesigning))
-        OnTimer(this);
+    // A copy runs, so that the handler may delete its own timer.
+    if (TNotifyEvent handler = OnTimer; handler && !ComponentState().Contains(csDesigning))
+        handler(this);
 }
 
 } // namespace tarvo

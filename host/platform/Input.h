@@ -9,14 +9,26 @@
 
 namespace tarvo {
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TMouseButton { mbLeft,
+    mbRight,
+    mbMiddle };
 
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum TShiftStateItem { ssShift,
+    ssAlt,
+    ssCtrl,
+    ssLeft,
+    ssRight,
+    ssMiddle,
+    ssDouble };
 using TShiftState = TSet<TShiftStateItem>;
 
 // A pointer event in form client coordinates.
 struct TPointerEvent {
-    enum TKind { Press, Move, Release, Leave, Wheel } Kind { Move };
+    enum TKind { Press,
+        Move,
+        Release,
+        Leave,
+        Wheel } Kind { Move };
     int X { 0 };
     int Y { 0 };
     TMouseButton Button { mbLeft };
@@ -31,7 +43,8 @@ struct TPointerEvent {
 // virtual key code below; keys without one are not delivered. The text a
 // key types arrives separately, as code points (TForm::HandleText).
 struct TKeyStroke {
-    enum TKind { Down, Up } Kind { Down };
+    enum TKind { Down,
+        Up } Kind { Down };
     uint16_t Key { 0 };
     TShiftState Shift;
 };

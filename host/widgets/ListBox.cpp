@@ -7,6 +7,7 @@
 #include "host/graphics/Font.h"
 #include "host/streaming/TypInfo.h"
 #include "host/widgets/Theme.h"
+#include "host/widgets/WidgetHelpers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,29 +23,6 @@ constexpr int WheelRows = 3;
 constexpr int TextIndent = 2;
 // OnMeasureItem heights are kept within this range.
 constexpr int MaxRowHeight = 32767;
-
-int ClampToInt(int64_t value)
-{
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// Keeps a flag set while an operation runs, whatever it throws.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag)
-        : FFlag(flag)
-        , FOld(flag)
-    {
-        FFlag = true;
-    }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
 
 } // namespace
 

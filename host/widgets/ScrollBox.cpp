@@ -3,6 +3,7 @@
 #include "host/graphics/Canvas.h"
 #include "host/streaming/TypInfo.h"
 #include "host/widgets/Theme.h"
+#include "host/widgets/WidgetHelpers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,29 +14,6 @@ namespace tarvo {
 namespace {
 
 constexpr int WheelIncrements = 3;
-
-int ClampToInt(int64_t value)
-{
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// Sets a flag for the life of the scope and puts back what it was.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag)
-        : FFlag(flag)
-        , FOld(flag)
-    {
-        FFlag = true;
-    }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
 
 } // namespace
 

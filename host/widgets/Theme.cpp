@@ -45,7 +45,8 @@ void DrawField(TCanvas* canvas, const TRect& rect, bool enabled, bool focused)
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(enabled ? Field : FieldDisabled);
     canvas->FillRect(rect);
-    DrawFrame(canvas, rect, !enabled ? BorderDisabled : focused ? Accent : Border);
+    DrawFrame(canvas, rect, !enabled ? BorderDisabled : focused ? Accent
+                                                                : Border);
 }
 
 void DrawArrow(TCanvas* canvas, const TRect& rect, TArrowDirection direction, TColor color)

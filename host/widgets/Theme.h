@@ -57,7 +57,10 @@ void DrawButtonFace(TCanvas* canvas, const TRect& rect, const TFaceState& state)
 // the accent colour while the control has the focus.
 void DrawField(TCanvas* canvas, const TRect& rect, bool enabled, bool focused);
 
-enum TArrowDirection { adUp, adDown, adLeft, adRight };
+enum TArrowDirection { adUp,
+    adDown,
+    adLeft,
+    adRight };
 // A small filled triangle centred in rect.
 void DrawArrow(TCanvas* canvas, const TRect& rect, TArrowDirection direction, TColor color);
 // A check mark centred in rect.

@@ -1,5 +1,5 @@
-#include "apps/krskin/Render.h"
 #include "apps/krskin/Stopwatch.h"
+#include "apps/krskin/Render.h"
 #include "controls/KrButtons.h"
 #include "controls/KrImageText.h"
 #include "controls/KrLed.h"

@@ -5,7 +5,7 @@
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Panel.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 
 #include <gtest/gtest.h>
 

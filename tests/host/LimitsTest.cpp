@@ -11,7 +11,7 @@
 #include "host/graphics/PngFile.h"
 #include "host/streaming/FormReader.h"
 #include "host/widgets/Panel.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 
 #include <gtest/gtest.h>
 

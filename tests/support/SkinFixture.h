@@ -11,7 +11,7 @@
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
 #include "host/streaming/TypInfo.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "skin/KrSkin.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Button.h"
 #include "host/widgets/Edit.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/host/widgets/WidgetTesting.h"
 

@@ -5,13 +5,14 @@
 #include "host/graphics/Font.h"
 #include "host/text/TextRenderer.h"
 #include "host/widgets/Button.h"
+#include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 TEST(GroupBoxTest, ChildrenGoBelowTheCaptionAndInsideTheFrame)
 {

@@ -5,15 +5,16 @@
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Picture.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "tests/support/FormRoundTrip.h"
+#include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 TColor Presented(TForm& form, int x, int y)
 {

@@ -4,7 +4,7 @@
 #include "host/streaming/FormWriter.h"
 #include "host/text/TextRenderer.h"
 #include "host/widgets/Edit.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "tests/host/widgets/WidgetTesting.h"
 
 #include <gtest/gtest.h>

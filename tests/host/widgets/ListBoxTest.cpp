@@ -8,7 +8,7 @@
 #include "host/graphics/Font.h"
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/host/widgets/WidgetTesting.h"
 #include "tests/support/FormRoundTrip.h"

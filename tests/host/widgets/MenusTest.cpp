@@ -6,9 +6,10 @@
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Button.h"
 #include "host/widgets/Panel.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/support/FormRoundTrip.h"
+#include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 TMenuItem* AddItem(TMenuItem* parent, const std::string& caption, TShortCut shortCut = scNone)
 {
@@ -269,6 +270,12 @@ TEST_F(MenuFixture, ShortCutsRunItemsThroughTheForm)
     button->SetFocus();
     int buttonKeys = 0;
     button->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++buttonKeys; };
+    // A popup menu that belongs to no control holding the focus takes no
+    // keys; the form's own popup menu takes them wherever the focus is.
+    Press('S', { ssCtrl });
+    EXPECT_TRUE(ran.empty());
+    form.SetPopupMenu(menu);
+    buttonKeys = 0;
     Press('S', { ssCtrl });
     Press('1', { ssCtrl });          // in a submenu
     Press('O', { ssCtrl });          // disabled
@@ -306,6 +313,7 @@ TEST_F(MenuFixture, CheckedRadioItemsOfAGroupExcludeEachOther)
     EXPECT_TRUE(small->Checked());
     EXPECT_FALSE(large->Checked());
     save->SetAutoCheck(true);
+    form.SetPopupMenu(menu);
     Press('S', { ssCtrl });
     EXPECT_TRUE(save->Checked());
     Press('S', { ssCtrl });

@@ -4,7 +4,7 @@
 #include "host/controls/Form.h"
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Bevel.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "tests/support/FormRoundTrip.h"
 
 #include <gtest/gtest.h>

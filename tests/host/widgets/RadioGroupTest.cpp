@@ -6,8 +6,9 @@
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Button.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
+#include "tests/support/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 namespace tarvo {
 namespace {
 
-THeadlessBackend& Headless() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+using test::Headless;
 
 TColor Presented(TForm& form, int x, int y)
 {

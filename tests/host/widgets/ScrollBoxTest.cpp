@@ -5,7 +5,7 @@
 #include "host/graphics/Bitmap.h"
 #include "host/widgets/Button.h"
 #include "host/widgets/Panel.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/host/widgets/WidgetTesting.h"
 #include "tests/support/FormRoundTrip.h"

@@ -5,7 +5,7 @@
 #include "host/streaming/FormWriter.h"
 #include "host/widgets/Edit.h"
 #include "host/widgets/Panel.h"
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 #include "host/widgets/Theme.h"
 #include "tests/host/widgets/WidgetTesting.h"
 

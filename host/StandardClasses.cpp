@@ -1,7 +1,8 @@
-#include "host/widgets/StandardClasses.h"
+#include "host/StandardClasses.h"
 
 #include "host/controls/Form.h"
 #include "host/controls/Timer.h"
+#include "host/dialogs/FileDialog.h"
 #include "host/streaming/ClassRegistry.h"
 #include "host/widgets/Bevel.h"
 #include "host/widgets/Button.h"
@@ -25,6 +26,7 @@ void RegisterStandardClasses()
     RegisterClasses<TForm, TTimer, TMainMenu, TPopupMenu, TMenuItem>();
     RegisterClasses<TPanel, TGroupBox, TRadioGroup, TBevel, TImage, TScrollBox>();
     RegisterClasses<TButton, TSpeedButton, TLabel, TEdit, TUpDown, TComboBox, TListBox>();
+    RegisterClasses<TOpenDialog, TSaveDialog, TOpenPictureDialog, TSavePictureDialog>();
 }
 
 } // namespace tarvo
