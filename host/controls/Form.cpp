@@ -7,6 +7,7 @@
 #include "host/platform/Backend.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace tarvo {
 
@@ -181,13 +182,22 @@ int TForm::ShowModal()
     struct TModalGuard {
         TForm* Form;
         TForm* Previous;
-        ~TModalGuard()
+        int Unwinding { std::uncaught_exceptions() };
+        ~TModalGuard() noexcept(false)
         {
             Form->FModal = false;
             Application().EndModal(Form);
-            Form->Hide();
-            if (Previous && Application().HasForm(Previous) && Previous->Visible())
-                Previous->SetFocus();
+            // An OnHide handler's error is reported, unless another
+            // exception is already passing (raising then would end the
+            // program).
+            try {
+                Form->Hide();
+                if (Previous && Application().HasForm(Previous) && Previous->Visible())
+                    Previous->SetFocus();
+            } catch (...) {
+                if (std::uncaught_exceptions() == Unwinding)
+                    throw;
+            }
         }
     } guard { this, previous };
     Show();
