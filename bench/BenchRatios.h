@@ -20,6 +20,22 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// The yardstick of copies: one memcpy of bytes between two buffers that
+// stay allocated for the whole run.
+inline void CopyBytes(benchmark::State& state, size_t bytes)
+{
+    std::vector<uint8_t> src(bytes, 1), dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
 
 namespace tarvo::bench {
 

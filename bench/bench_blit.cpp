@@ -31,13 +31,7 @@ void FillPattern(TBitmap& bitmap)
 void BM_Memcpy(benchmark::State& state)
 {
     size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
-    std::vector<uint8_t> src(bytes, 1), dst(bytes);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    CopyBytes(state, bytes);
 }
 
 void BM_Draw(benchmark::State& state)

@@ -148,13 +148,7 @@ TLargeScene& LargeScene()
 void BM_Memcpy(benchmark::State& state)
 {
     size_t bytes = size_t(ButtonW) * ButtonH * 4;
-    std::vector<uint8_t> src(bytes, 1), dst(bytes);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    CopyBytes(state, bytes);
 }
 
 void BM_RepaintControl(benchmark::State& state)
@@ -184,13 +178,7 @@ void BM_HoverMove(benchmark::State& state)
 void BM_MemcpySkin(benchmark::State& state)
 {
     size_t bytes = size_t(SkinW) * SkinH * 4;
-    std::vector<uint8_t> src(bytes, 1), dst(bytes);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    CopyBytes(state, bytes);
 }
 
 // The whole form painted again and presented, as after it was uncovered.
