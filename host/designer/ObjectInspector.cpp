@@ -64,6 +64,13 @@ protected:
         TEdit::DoExit();
         FInspector->CommitEdit();
     }
+    void DblClick() override
+    {
+        if (FInspector->SelectedHas(paDialog))
+            FInspector->EditSelected();
+        else
+            TEdit::DblClick();
+    }
 
 private:
     TObjectInspector* FInspector;
@@ -106,6 +113,13 @@ protected:
         TComboBox::DoExit();
         FInspector->CommitEdit();
     }
+    // A double-click takes the next value of the list (or runs the dialog).
+    void DblClick() override
+    {
+        TComboBox::DblClick();
+        if (!DroppedDown())
+            FInspector->EditSelected();
+    }
 
 private:
     TObjectInspector* FInspector;
@@ -116,7 +130,7 @@ TObjectInspector::TObjectInspector(TComponent* owner)
 {
     SetControlStyle(ControlStyle() + TControlStyle { csOpaque });
     SetColor(theme::Field);
-    SetBounds(0, 0, 240, 320);
+    SetParentColor(false);
     FScrollBar.OnScroll = [this](int position) { SetTopRow(position); };
     FScrollBar.OnInvalidate = [this] { Invalidate(); };
 
@@ -136,6 +150,7 @@ TObjectInspector::TObjectInspector(TComponent* owner)
     FEllipsis->SetVisible(false);
     FEllipsis->SetParent(this);
     FEllipsis->OnClick = [this](TObject*) { EditSelected(); };
+    SetBounds(0, 0, 240, 320);
 }
 
 TObjectInspector::~TObjectInspector() { Watch(false); }
@@ -382,6 +397,11 @@ void TObjectInspector::SetEditText(const std::string& text)
         FEdit->SetText(text);
 }
 
+bool TObjectInspector::SelectedHas(TPropertyAttribute attribute) const
+{
+    return FItemIndex >= 0 && FRows.Row(FItemIndex).Attributes.Contains(attribute);
+}
+
 bool TObjectInspector::Modified() const
 {
     if (FItemIndex < 0 || !ValueEditor() || FRows.Row(FItemIndex).Attributes.Contains(paReadOnly))
@@ -398,6 +418,8 @@ void TObjectInspector::HideEditor()
 
 void TObjectInspector::PlaceEditor()
 {
+    if (!FEllipsis)
+        return;
     TRect value = FItemIndex >= 0 ? ValueRect(FItemIndex) : TRect {};
     if (value.IsEmpty() || value.Width() < 8) {
         bool hadFocus = ValueEditor() && ValueEditor()->Focused();
@@ -457,7 +479,6 @@ bool TObjectInspector::CommitEdit()
 {
     if (FCommitting || !Modified())
         return true;
-    FCommitting = true;
     TFlagScope scope(FCommitting);
     std::string path = FRows.Row(FItemIndex).Path;
     try {

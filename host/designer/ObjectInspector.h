@@ -115,6 +115,7 @@ private:
     bool EditorChar(char32_t key);
     bool EditorWantsKey(uint16_t key, TShiftState shift) const;
     bool Modified() const;
+    bool SelectedHas(TPropertyAttribute attribute) const;
     void ValueChosen();
     void Rebuild(std::string_view keepPath);
     void PlaceEditor();

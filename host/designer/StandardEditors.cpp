@@ -159,6 +159,8 @@ TPropertyAttributes TClassProperty::GetAttributes() const
 
 void TClassProperty::GetProperties(const TGetPropProc& proc)
 {
+    // Builds the description of the sub-object's class if nothing has yet.
+    PropInfo().ObjectClass();
     std::vector<TPersistent*> objects;
     for (int i = 0; i < PropCount(); ++i) {
         TPersistent* object = PropInfo().GetObject(GetComponent(i));
