@@ -59,12 +59,14 @@ TKrClipRectDialog::TKrClipRectDialog(TComponent* owner)
     FScrollBox->SetName("ScrollBox");
     FScrollBox->SetAlign(alClient);
     FScrollBox->SetColor(clWindow);
+    FScrollBox->SetParentColor(false);
     FScrollBox->SetParent(FPanel2);
 
     FImage1 = new TImage(this);
     FImage1->SetName("Image1");
     FImage1->SetAutoSize(true);
-    FImage1->SetBounds(0, 0, 0, 0);
+    // At the top left of the scroll box's client area, inside its frame.
+    FImage1->SetBounds(FScrollBox->ClientRect().Left, FScrollBox->ClientRect().Top, 0, 0);
     FImage1->SetParent(FScrollBox);
     FImage1->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
         Image1MouseDown(sender, button, shift, x, y);

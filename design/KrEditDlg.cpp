@@ -30,9 +30,10 @@ constexpr int BoxWidth = 273;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// The text a private-profile read of a line holding shown gives: shown
-// without one enclosing pair of double quotes.
-std::string ProfileValue(const std::string& shown)
+// The setting a box shows: its text without the one enclosing pair of
+// double quotes the dialog puts around it. It is also what a
+// private-profile read of a line holding the text gives.
+std::string SettingOf(const std::string& shown)
 {
     if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"')
         return shown.substr(1, shown.size() - 2);
@@ -145,16 +146,16 @@ void TKrEditDialog::WriteIni()
     std::string fileName = KrxdIniFileName();
     ForceKrxdIniFolder(fileName);
     TIniFile ini(fileName);
-    ini.WriteString(KrxdSection, "Edit", ProfileValue(FEdit1->Text()));
-    ini.WriteString(KrxdSection, "Param", ProfileValue(FEdit2->Text()));
+    ini.WriteString(KrxdSection, "Edit", SettingOf(FEdit1->Text()));
+    ini.WriteString(KrxdSection, "Param", SettingOf(FEdit2->Text()));
 }
 
 std::vector<std::string> TKrEditDialog::CommandFor(const std::string& fileName) const
 {
-    std::vector<std::string> argv = SplitShellWords(FEdit1->Text());
+    std::vector<std::string> argv = SplitShellWords(SettingOf(FEdit1->Text()));
     if (argv.empty() || argv[0].empty())
         throw EConvertError("The command line names no program to start");
-    std::vector<std::string> params = SplitParameterPattern(FEdit2->Text(), fileName);
+    std::vector<std::string> params = SplitParameterPattern(SettingOf(FEdit2->Text()), fileName);
     argv.insert(argv.end(), params.begin(), params.end());
     return argv;
 }

@@ -31,21 +31,27 @@ inline constexpr const char* KrEditTempName = "krxe~.bmp";
 //   ["%s"                              ]
 //   [Execute]      [  OK  ]   [Cancel]
 //
-// Execute writes the bitmap to krxe~.bmp in a private temporary folder and
-// starts the program of the command line with the parameter pattern filled
-// in ("%s" the file's path, "%%" a percent sign), both split into words as
-// a shell would split them but without any shell; nothing waits for the
-// program and the dialog stays open. OK reads the file back into the
-// graphic's bitmap and closes with mrOk; Cancel closes with mrCancel and
-// leaves the bitmap alone. An error (a pattern with another placeholder, a
-// program that cannot be started, a file that cannot be written or read
-// back) is shown in a message box, and the dialog stays open with the
-// bitmap as it was. However the dialog closes, the two texts are written
-// to krxd.ini and the temporary folder is removed with the file.
+// Each box shows its setting inside one pair of double quotes, which the
+// dialog puts there when it reads krxd.ini and takes off again when it
+// writes the setting back or uses it; so the boxes show the same text at
+// every opening, and the command means the same at every use. Inside the
+// pair, the command line (the program and any arguments of its own) and
+// the parameter pattern are written as for a POSIX shell: blanks separate
+// words, quotes and backslashes keep them together ("'/opt/My Editor/edit'
+// --new" starts a program whose path holds a blank). In the pattern "%s"
+// stands for the bitmap's path, which always stays one piece of its word,
+// and "%%" for a percent sign; any other "%" is refused.
 //
-// The boxes show each setting inside one pair of double quotes, which the
-// dialog adds when reading; writing stores the text without one enclosing
-// pair, so the boxes show the same text at every opening.
+// Execute writes the bitmap to krxe~.bmp in a private temporary folder and
+// starts the program with the command line's words followed by the
+// pattern's, directly, without a shell; nothing waits for the program and
+// the dialog stays open. OK reads the file back into the graphic's bitmap
+// and closes with mrOk; Cancel closes with mrCancel and leaves the bitmap
+// alone. An error (a pattern the formatter cannot fill, a program that
+// cannot be started, a file that cannot be written or read back) is shown
+// in a message box, and the dialog stays open with the bitmap as it was.
+// However the dialog closes, the two settings are written to krxd.ini and
+// the temporary folder is removed with the file.
 class TKrEditDialog : public TForm {
 public:
     explicit TKrEditDialog(TComponent* owner);
@@ -66,8 +72,8 @@ public:
     void WriteIni();
 
     // The program and its arguments that Execute starts for the boxes'
-    // texts with fileName for "%s". Raises EConvertError for a pattern the
-    // formatter cannot fill, an unterminated quote or no program.
+    // settings with fileName for "%s". Raises EConvertError for a pattern
+    // the formatter cannot fill, an unterminated quote or no program.
     std::vector<std::string> CommandFor(const std::string& fileName) const;
 
     void btnExecuteClick(TObject* sender);

@@ -27,7 +27,8 @@ TKrGraphicViewDialog::TKrGraphicViewDialog(TComponent* owner)
     FImage1->SetName("Image1");
     FImage1->SetAutoSize(true);
     FImage1->SetCenter(true);
-    FImage1->SetBounds(0, 0, 0, 0);
+    // At the top left of the scroll box's client area, inside its frame.
+    FImage1->SetBounds(FScrollBox1->ClientRect().Left, FScrollBox1->ClientRect().Top, 0, 0);
     FImage1->SetParent(FScrollBox1);
 
     OnKeyDown = [this](TObject* sender, uint16_t& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
