@@ -83,7 +83,9 @@ public:
     void GraphicsChanged(TObject* sender);
 
 private:
-    TButton* AddButton(TWinControl* parent, const std::string& name, const std::string& caption, int top);
+    // A button of the column: on parent in place row, which is also its
+    // place in parent's tab order.
+    TButton* AddButton(TWinControl* parent, const std::string& name, const std::string& caption, int row);
     // Asks for a bitmap file and reads it into graphic, named by its file
     // name. False when the user cancelled; raises when the file cannot be
     // read as a bitmap.
