@@ -29,6 +29,9 @@ struct EditorFixture : testing::Test {
 
     EditorFixture()
     {
+        // Editors are made for described classes (a designer's are registered).
+        ClassInfo<TGauge>();
+        ClassInfo<TGaugeLabel>();
         root.SetName("Form1");
         gauge->SetName("Gauge1");
         other->SetName("Gauge2");
