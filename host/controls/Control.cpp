@@ -248,7 +248,9 @@ void TControl::Repaint()
     TForm* form = GetParentForm();
     if (!form || !Showing())
         return;
-    if (FParent && FControlStyle.Contains(csOpaque) && !FWindowed) {
+    // On a designed form the whole paint runs, so that the designer's
+    // drawing over the controls is drawn again.
+    if (FParent && FControlStyle.Contains(csOpaque) && !FWindowed && !form->DesignHook()) {
         // Paint this control and those above it straight into the back
         // buffer; the parent under it is left as it is.
         TRect area = Bounds(FLeft, FTop, FWidth, FHeight);

@@ -1,8 +1,10 @@
 #include "host/controls/Form.h"
 
 #include "host/controls/Application.h"
+#include "host/controls/ControlCanvas.h"
 #include "host/core/Exceptions.h"
 #include "host/graphics/Bitmap.h"
+#include "host/graphics/Canvas.h"
 #include "host/graphics/Region.h"
 #include "host/platform/Backend.h"
 
@@ -355,6 +357,10 @@ void TForm::PlaceOnShow()
         SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
             Height());
     };
+    // A designed form shows where its Left and Top put it, so that showing
+    // it changes nothing of the form being designed.
+    if (ComponentState().Contains(csDesigning))
+        return;
     TRect screen = Application().Backend().WorkArea();
     auto formArea = [&](const TForm* form) {
         return form && form != this && form->Visible() ? form->BoundsRect() : screen;
@@ -446,6 +452,11 @@ void TForm::PaintPending()
     FPainting = true;
     try {
         PaintWindow(area);
+        if (FDesignHook) {
+            TCanvas* canvas = Canvas();
+            BindControlCanvas(*canvas, *FBackBuffer, Point(0, 0), area);
+            FDesignHook->PaintDesign(*canvas, area);
+        }
     } catch (...) {
         FPainting = false;
         throw;
@@ -458,6 +469,23 @@ void TForm::PresentArea(const TRect& area)
 {
     if (FWindow && Visible())
         FWindow->Present(IntersectRect(area, WindowRect()));
+}
+
+void TForm::SetDesignHook(IDesignHook* hook)
+{
+    if (hook == FDesignHook)
+        return;
+    FDesignHook = hook;
+    if (hook) {
+        // Whatever the controls were doing with the pointer ends here.
+        if (FDragSource)
+            EndDrag(false);
+        SetCaptureControl(nullptr);
+        FPressedControl = nullptr;
+        UpdateHover(nullptr);
+    }
+    InvalidateArea(WindowRect());
+    UpdateCursor();
 }
 
 void TForm::Paint()
@@ -546,6 +574,9 @@ TCursor TForm::EffectiveCursor() const
         return FDragAccepted ? FDragSource->DragCursor() : crNoDrop;
     if (Screen().Cursor() != crDefault)
         return Screen().Cursor();
+    if (FDesignHook)
+        if (TCursor cursor = FDesignHook->DesignCursor(FPointerPos); cursor != crDefault)
+            return cursor;
     for (const TControl* c = FHoverControl; c; c = c->Parent())
         if (c->Cursor() != crDefault)
             return c->Cursor();
@@ -598,6 +629,21 @@ void TForm::HandlePointer(const TPointerEvent& event)
         s.Set(ssMiddle, FButtonsDown & buttonBit(mbMiddle));
         return s;
     };
+
+    if (FDesignHook) {
+        if (event.Kind == TPointerEvent::Press && !IsPopup()) {
+            Application().ClosePopups(this);
+            if (gone())
+                return;
+        }
+        if (FDesignHook->DesignPointer(event)) {
+            if (!gone())
+                UpdateCursor();
+            return;
+        }
+        if (gone())
+            return;
+    }
 
     switch (event.Kind) {
     case TPointerEvent::Leave:
@@ -757,6 +803,16 @@ void TForm::HandleKey(const TKeyStroke& stroke)
     if (TForm* popup = KeyPopup()) {
         popup->HandleKey(stroke);
         return;
+    }
+    if (FDesignHook) {
+        std::shared_ptr<const bool> alive = FAlive;
+        bool taken = FDesignHook->DesignKey(stroke);
+        if (!*alive)
+            return;
+        if (taken) {
+            FDiscardText = stroke.Kind == TKeyStroke::Down;
+            return;
+        }
     }
     uint16_t key = stroke.Key;
     TShiftState shift = stroke.Shift;
@@ -965,6 +1021,10 @@ void TForm::SetFocusedControl(TWinControl* control)
 
 void TForm::FocusFirst()
 {
+    // The controls of a designed form are edited, not used: none takes the
+    // focus (ActiveControl keeps its value).
+    if (FDesignHook)
+        return;
     if (FActiveControl && FActiveControl->CanFocus()) {
         TWinControl* keep = FActiveControl;
         FActiveControl = nullptr;

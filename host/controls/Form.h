@@ -9,10 +9,41 @@
 namespace tarvo {
 
 class TBitmap;
+class TCanvas;
 class TNativeWindow;
 class TRegion;
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// What a form designer puts between a form it edits and the user. While a
+// form has a design hook, every pointer event and key stroke meant for the
+// form's controls reaches the hook first; what it takes, the controls never
+// see. After each paint of the controls the hook draws over them (selection
+// handles, a rubber band) before the area is presented. A designed form
+// also keeps its place when shown (Position does not move it), gives no
+// control the focus, and repaints controls through the form's paint so the
+// hook's drawing stays on top.
+class IDesignHook {
+public:
+    virtual ~IDesignHook() = default;
+    // Pointer input at form coordinates; true when the hook took it. A
+    // press reaches the hook after it closed the popups of other forms.
+    virtual bool DesignPointer(const TPointerEvent& event) = 0;
+    // A key going down or up; true when the hook took it (a key taken going
+    // down types no text).
+    virtual bool DesignKey(const TKeyStroke& stroke) = 0;
+    // Draws over the painted controls; canvas draws on the form's back
+    // buffer in form coordinates, clipped to area.
+    virtual void PaintDesign(TCanvas& canvas, const TRect& area) = 0;
+    // The cursor to show at a point of the form; crDefault leaves it to the
+    // control under the pointer.
+    virtual TCursor DesignCursor(TPoint point) = 0;
+};
+
+enum TFormBorderStyle { bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin };
 
 enum TModalResult {
     mrNone = 0,
@@ -32,7 +63,10 @@ enum TModalResult {
     mrYesToAll = 14,
 };
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TCloseAction { caNone,
+    caHide,
+    caFree,
+    caMinimize };
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
@@ -44,7 +78,7 @@ enum TPosition {
     poDefaultSizeOnly,
     poScreenCenter, // centred on the work area
     poDesktopCenter,
-    poMainFormCenter, // centred over the main form
+    poMainFormCenter,  // centred over the main form
     poOwnerFormCenter, // centred over the form that owns it
 };
 
@@ -138,6 +172,11 @@ public:
     void SetWindowRgn(const TRegion* region);
     const TRegion* WindowRegion() const { return FWindowRegion.get(); }
 
+    // The designer's hook on the form (see IDesignHook), or nil. The form
+    // does not own it; the designer clears it before the hook goes.
+    IDesignHook* DesignHook() const { return FDesignHook; }
+    void SetDesignHook(IDesignHook* hook);
+
     TBitmap* BackBuffer() const { return FBackBuffer.get(); }
     TNativeWindow* NativeWindow() const { return FWindow.get(); }
 
@@ -229,6 +268,7 @@ private:
     TForm* FPopupParent { nullptr };
     bool FPopupTakesKeys { false };
     TMenuBase* FMenu { nullptr };
+    IDesignHook* FDesignHook { nullptr };
     // The control that draws the menu's bar, placed on this form.
     TControl* FMenuBar { nullptr };
     // The key going down was discarded or acted on the dialog, so the text
