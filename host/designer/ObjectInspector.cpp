@@ -404,7 +404,7 @@ bool TObjectInspector::SelectedHas(TPropertyAttribute attribute) const
 
 bool TObjectInspector::Modified() const
 {
-    if (FItemIndex < 0 || !ValueEditor() || FRows.Row(FItemIndex).Attributes.Contains(paReadOnly))
+    if (FItemIndex < 0 || !ValueEditor() || (FEdit->Visible() && FEdit->ReadOnly()))
         return false;
     return EditText() != FRows.Value(FItemIndex);
 }
@@ -431,7 +431,10 @@ void TObjectInspector::PlaceEditor()
     const TInspectorRow& row = FRows.Row(FItemIndex);
     bool dialog = row.Attributes.Contains(paDialog);
     bool list = row.Attributes.Contains(paValueList);
-    bool readOnly = row.Attributes.Contains(paReadOnly);
+    // The text of a sub-object or a list names its class; it is edited
+    // through its sub-properties or its dialog, never typed.
+    TPropKind kind = row.Editor->PropInfo().Kind();
+    bool readOnly = row.Attributes.Contains(paReadOnly) || ((kind == pkPersistent || kind == pkStrings) && !list);
     int buttonWidth = dialog ? std::min(value.Height() + 2, value.Width() / 2) : 0;
     TRect box = Rect(value.Left, value.Top, value.Right - buttonWidth, value.Bottom);
     bool hadFocus = ValueEditor() && ValueEditor()->Focused();
