@@ -84,10 +84,12 @@ TPropertyAttributes TKrAutoSaveProperty::GetAttributes() const { return TPropert
 void TKrAutoSaveProperty::Edit()
 {
     auto* list = dynamic_cast<TStrings*>(GetOrdValue());
-    auto dialog = std::make_unique<TKrAutoSaveDialog>(nullptr);
-    if (!dialog->Execute(dynamic_cast<TWinControl*>(GetComponent(0)), list))
+    if (!list)
         return;
-    dialog->GetControls(list);
+    auto dialog = std::make_unique<TKrAutoSaveDialog>(nullptr);
+    if (!dialog->Execute(dynamic_cast<TWinControl*>(GetComponent(0)), *list))
+        return;
+    dialog->GetControls(*list);
     Modified();
 }
 

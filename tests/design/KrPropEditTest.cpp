@@ -7,6 +7,7 @@
 #include "host/core/Strings.h"
 #include "host/platform/Input.h"
 #include "host/widgets/Button.h"
+#include "host/graphics/Picture.h"
 #include "host/widgets/Image.h"
 #include "tests/host/designer/DesignerTesting.h"
 #include "tests/support/SkinFixture.h"
@@ -93,6 +94,7 @@ TEST_F(EditorsFixture, StringPropertiesOfferTheSkinsGraphicNames)
 
 TEST_F(EditorsFixture, TheClipRectangleEditorChangesTheLiveRectangleOnlyOnOk)
 {
+    Button->ClipRect()->SetBoundsRect(Rect(30, 0, 40, 10));
     auto clipRect = Editor(Button, "ClipRect");
     EXPECT_EQ(clipRect->GetAttributes(), (TPropertyAttributes { paSubProperties, paDialog }));
     WhenShown("ClipRect Editor", [](TForm& dialog) {
@@ -100,7 +102,7 @@ TEST_F(EditorsFixture, TheClipRectangleEditorChangesTheLiveRectangleOnlyOnOk)
         Click(dialog, "Button2"); // Cancel
     });
     clipRect->Edit();
-    EXPECT_EQ(Button->ClipRect()->Width(), 0);
+    EXPECT_EQ(Button->ClipRect()->Width(), 10);
     EXPECT_EQ(Designer.ModifiedCount(), 0);
 
     WhenShown("ClipRect Editor", [](TForm& dialog) {
@@ -120,7 +122,10 @@ TEST_F(EditorsFixture, TheGraphicsEditorReplacesTheListOnOkAndKeepsItOnCancel)
     auto graphics = Editor(Composer, "Graphics");
     EXPECT_EQ(graphics->GetAttributes(), (TPropertyAttributes { paDialog }));
     auto clearAll = [](TForm& dialog) {
-        Application().AddModalHook([](TForm& question) { Headless().PressKey(question, 'Y', { ssAlt }); });
+        Application().AddModalHook([](TForm& question) {
+            EXPECT_EQ(Part<TControl>(question, "Message").Caption(), "Clear list?");
+            Click(question, "OK");
+        });
         Click(dialog, "btnClear");
     };
     WhenShown("Graphics Editor", [&](TForm& dialog) {
@@ -143,6 +148,34 @@ TEST_F(EditorsFixture, TheGraphicsEditorReplacesTheListOnOkAndKeepsItOnCancel)
     });
     editor->ExecuteVerb(0);
     EXPECT_EQ(Composer->Graphics()->Count(), 0);
+    EXPECT_EQ(Designer.ModifiedCount(), 1);
+}
+
+TEST_F(EditorsFixture, TheAutoSaveEditorRewritesTheListOnOkOnly)
+{
+    for (const char* name : { "Volume", "Balance" }) {
+        auto* control = new TButton(Form.get());
+        control->SetName(name);
+        control->SetParent(Skin);
+    }
+    Skin->AutoSave()->Add("volume");
+    auto autoSave = Editor(Skin, "AutoSave");
+    EXPECT_EQ(autoSave->GetAttributes(), (TPropertyAttributes { paDialog }));
+    auto moveAll = [](TForm& dialog) { test::ClickOn(dialog, Part<TControl>(dialog, "SpeedButton2")); };
+    WhenShown("Auto-Save Controls", [&](TForm& dialog) {
+        moveAll(dialog);
+        Click(dialog, "Button2"); // Cancel
+    });
+    autoSave->Edit();
+    EXPECT_EQ(Skin->AutoSave()->Text(), "volume\n");
+    EXPECT_EQ(Designer.ModifiedCount(), 0);
+
+    WhenShown("Auto-Save Controls", [&](TForm& dialog) {
+        moveAll(dialog);
+        Click(dialog, "Button1"); // OK
+    });
+    autoSave->Edit();
+    EXPECT_EQ(Skin->AutoSave()->Text(), "Balance\nVolume\n");
     EXPECT_EQ(Designer.ModifiedCount(), 1);
 }
 

@@ -1,11 +1,13 @@
 #include "design/KrRegister.h"
 
 #include "controls/KrButtons.h"
+#include "controls/KrHotSpot.h"
 #include "controls/KrImageClip.h"
 #include "controls/KrLabel.h"
 #include "controls/KrRegisterClasses.h"
 #include "graphics/KrComposer.h"
 #include "host/designer/Package.h"
+#include "host/streaming/ClassRegistry.h"
 #include "host/core/Unicode.h"
 #include "host/graphics/Bitmap.h"
 #include "skin/KrSkin.h"
@@ -34,10 +36,15 @@ const std::vector<std::string> PaletteOrder { "TKrComposer", "TKrSkin", "TKrImag
     "TKrCheckBox", "TKrRadioButton", "TKrSlider", "TKrImage", "TKrProgressBar", "TKrLed", "TKrImageText",
     "TKrHotSpot" };
 
-TEST(KrRegister, PutsTheComponentsOnTheirPageAndGivesEachPropertyItsEditor)
+// Registrations in the test's own name, removed however the test ends.
+struct KrRegister : testing::Test {
+    static constexpr TRegistrationOwner Owner = 7001;
+    KrRegister() { RegisterKrClasses(); }
+    ~KrRegister() override { UnregisterOwner(Owner); }
+};
+
+TEST_F(KrRegister, PutsTheComponentsOnTheirPageAndGivesEachPropertyItsEditor)
 {
-    RegisterKrClasses();
-    constexpr TRegistrationOwner Owner = 7001;
     {
         TRegistrationScope scope(Owner);
         Register();
@@ -51,7 +58,7 @@ TEST(KrRegister, PutsTheComponentsOnTheirPageAndGivesEachPropertyItsEditor)
     } cases[] = {
         { ClassInfo<TKrComposer>(), "Graphics", "TKrGraphicsProperty" },
         { ClassInfo<TKrButton>(), "ClipRect", "TKrClipRectProperty" },
-        { ClassInfo<TKrImageClip>(), "ClipRect", "TKrClipRectProperty" },
+        { ClassInfo<TKrHotSpot>(), "ClipRect", "TKrClipRectProperty" },
         { ClassInfo<TKrSkin>(), "AutoSave", "TKrAutoSaveProperty" },
         { ClassInfo<TKrButton>(), "GraphicName", "TKrFileNameProperty" },
         { ClassInfo<TKrSkin>(), "GraphicName", "TKrFileNameProperty" },
@@ -76,9 +83,8 @@ TEST(KrRegister, PutsTheComponentsOnTheirPageAndGivesEachPropertyItsEditor)
     EXPECT_NE(FindClass("TKrSkin"), nullptr);
 }
 
-TEST(KrRegister, ThePackageRegistersTheLibraryAndCarriesItsPaletteBitmaps)
+TEST_F(KrRegister, ThePackageRegistersTheLibraryAndCarriesItsPaletteBitmaps)
 {
-    RegisterKrClasses();
     auto package = LoadPackage(TARVO_KRXD2009);
     EXPECT_EQ(PageClasses("Tarvo Surfaces"), PaletteOrder);
     EXPECT_EQ(package->Registrations().PropertyEditors.size(), 4u);
