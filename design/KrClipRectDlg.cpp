@@ -1,5 +1,6 @@
 #include "design/KrClipRectDlg.h"
 
+#include "design/KrDialogHelpers.h"
 #include "foundation/KrClasses.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Picture.h"
@@ -23,17 +24,6 @@ constexpr int EditWidth = 49;
 constexpr int ValueLeft = 8;
 constexpr int ValuePitch = 76;
 
-TPanel* NewPanel(TForm* form, TWinControl* parent, const std::string& name, TAlign align)
-{
-    auto* panel = new TPanel(form);
-    panel->SetName(name);
-    panel->SetCaption("");
-    panel->SetBevelOuter(bvNone);
-    panel->SetAlign(align);
-    panel->SetParent(parent);
-    return panel;
-}
-
 } // namespace
 
 TKrClipRectDialog::TKrClipRectDialog(TComponent* owner)
@@ -48,11 +38,11 @@ TKrClipRectDialog::TKrClipRectDialog(TComponent* owner)
 
     // The values along the bottom, the buttons on the right, the picture
     // in what is left.
-    FPanel1 = NewPanel(this, this, "Panel1", alBottom);
+    FPanel1 = KrNewPanel(this, this, "Panel1", alBottom);
     FPanel1->SetHeight(41);
-    FPanel3 = NewPanel(this, this, "Panel3", alRight);
+    FPanel3 = KrNewPanel(this, this, "Panel3", alRight);
     FPanel3->SetWidth(92);
-    FPanel2 = NewPanel(this, this, "Panel2", alClient);
+    FPanel2 = KrNewPanel(this, this, "Panel2", alClient);
     FPanel2->SetBorderWidth(4);
 
     FScrollBox = new TScrollBox(this);

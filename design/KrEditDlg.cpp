@@ -1,5 +1,6 @@
 #include "design/KrEditDlg.h"
 
+#include "design/KrDialogHelpers.h"
 #include "design/KrShellWords.h"
 #include "design/KrxdIni.h"
 #include "graphics/KrGraphics.h"
@@ -7,7 +8,6 @@
 #include "host/core/FileUtils.h"
 #include "host/core/IniFiles.h"
 #include "host/core/Process.h"
-#include "host/dialogs/MessageDialog.h"
 #include "host/graphics/Bitmap.h"
 #include "host/widgets/Button.h"
 #include "host/widgets/Edit.h"
@@ -173,7 +173,7 @@ void TKrEditDialog::btnExecuteClick(TObject*)
         FGraphic->Bitmap()->SaveToFile(FTempFileName);
         StartDetachedProcess(argv);
     } catch (const Exception& e) {
-        ReportError(e.Message());
+        KrShowError(e.Message());
     }
 }
 
@@ -188,7 +188,7 @@ void TKrEditDialog::btnOKClick(TObject*)
     } catch (const Exception& e) {
         // The bitmap is as it was; the dialog stays for another try.
         SetModalResult(mrNone);
-        ReportError(e.Message());
+        KrShowError(e.Message());
     }
 }
 
@@ -201,7 +201,7 @@ void TKrEditDialog::FormClose(TObject*)
     try {
         WriteIni();
     } catch (const Exception& e) {
-        ReportError("The editor settings were not saved: " + e.Message());
+        KrShowError("The editor settings were not saved: " + e.Message());
     }
 }
 
@@ -213,7 +213,5 @@ void TKrEditDialog::RemoveTempFiles()
     std::filesystem::remove_all(FTempFolder, ignored);
     FTempFolder.clear();
 }
-
-void TKrEditDialog::ReportError(const std::string& message) { MessageDlg(message, mtError, { mbOK }, 0); }
 
 } // namespace tarvo

@@ -84,7 +84,6 @@ public:
 private:
     // Removes the temporary folder and everything in it.
     void RemoveTempFiles();
-    void ReportError(const std::string& message);
 
     TKrGraphic* FGraphic { nullptr };
     std::string FTempFolder;

@@ -1,5 +1,6 @@
 #include "design/KrGraphicsDlg.h"
 
+#include "design/KrDialogHelpers.h"
 #include "design/KrEditDlg.h"
 #include "design/KrGraphicViewDlg.h"
 #include "foundation/KrSysUtils.h"
@@ -194,7 +195,7 @@ void TKrGraphicsDialog::ButtonAddClick(TObject*)
         int index = FGraphics->Add(&graphic);
         FListBox->SetItemIndex(index);
     } catch (const Exception& e) {
-        ReportError(e.Message());
+        KrShowError(e.Message());
     }
     FListBox->Invalidate();
 }
@@ -210,7 +211,7 @@ void TKrGraphicsDialog::btnReplaceClick(TObject*)
             return;
         FGraphics->Graphic(index)->Assign(&graphic);
     } catch (const Exception& e) {
-        ReportError(e.Message());
+        KrShowError(e.Message());
     }
     FListBox->Invalidate();
 }
@@ -278,7 +279,5 @@ void TKrGraphicsDialog::ListBoxDblClick(TObject*)
     viewer.Image1()->Picture()->SetBitmap(FGraphics->Graphic(index)->Bitmap());
     viewer.ShowModal();
 }
-
-void TKrGraphicsDialog::ReportError(const std::string& message) { MessageDlg(message, mtError, { mbOK }, 0); }
 
 } // namespace tarvo

@@ -90,7 +90,6 @@ private:
     // name. False when the user cancelled; raises when the file cannot be
     // read as a bitmap.
     bool PickGraphic(TKrGraphic& graphic);
-    void ReportError(const std::string& message);
 
     std::unique_ptr<TKrGraphics> FGraphics;
     // Owned by the form.

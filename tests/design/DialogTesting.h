@@ -4,6 +4,9 @@
 // clicking them as a user would, answering message boxes, a private
 // krxd.ini, and pictures of the dialogs for the documentation.
 
+#include "graphics/KrComposer.h"
+#include "graphics/KrGraphics.h"
+#include "host/StandardClasses.h"
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
 #include "host/core/Exceptions.h"
@@ -12,6 +15,7 @@
 #include "host/graphics/PngFile.h"
 #include "host/widgets/Button.h"
 #include "host/widgets/Label.h"
+#include "skin/KrSkin.h"
 #include "tests/host/widgets/WidgetTesting.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
@@ -61,6 +65,41 @@ inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor color,
     bitmap->Canvas()->FillRect(Rect(0, 0, width, height));
     return bitmap;
 }
+
+// A shown form holding a composer and a skin, the skin showing a solid
+// 200 x 120 graphic named "back" in BackColour, for the dialogs that work
+// on a skin.
+struct TSkinForm {
+    static constexpr TColor BackColour = 0x404040;
+
+    TSkinForm()
+        : Form(std::make_unique<TForm>(nullptr))
+    {
+        RegisterStandardClasses();
+        Form->SetName("SkinForm");
+        Composer = new TKrComposer(Form.get());
+        Composer->SetName("KrComposer1");
+        Skin = new TKrSkin(Form.get());
+        Skin->SetName("KrSkin1");
+        Skin->SetParent(Form.get());
+        AddGraphic("back", *SolidBitmap(200, 120, BackColour));
+        Skin->SetComposer(Composer);
+        Skin->SetGraphicName("back");
+        Form->Show();
+    }
+
+    void AddGraphic(const std::string& name, TBitmap& bitmap)
+    {
+        TKrGraphic graphic;
+        graphic.SetName(name);
+        graphic.SetBitmap(&bitmap);
+        Composer->Graphics()->Add(&graphic);
+    }
+
+    std::unique_ptr<TForm> Form;
+    TKrComposer* Composer { nullptr };
+    TKrSkin* Skin { nullptr };
+};
 
 // Queues the answer to the next message box: remembers its text and
 // clicks the named button.

@@ -1,14 +1,21 @@
 // The design-time dialogs in real windows on a private Xvfb: each is shown
 // modally, its window's pixels are read back from the server and checked
-// for the dialog's widgets, and it is closed by a real click or key.
+// for the dialog's widgets, and it is closed by a real click or key. The
+// image clip dialog's picture is pasted by another program, xclip.
 
+#include "design/KrAutoSaveDlg.h"
 #include "design/KrClipRectDlg.h"
 #include "design/KrEditDlg.h"
+#include "design/KrExportDlg.h"
 #include "design/KrGraphicViewDlg.h"
 #include "design/KrGraphicsDlg.h"
+#include "design/KrImageClipDlg.h"
 #include "foundation/KrClasses.h"
 #include "graphics/KrGraphics.h"
 #include "host/controls/Application.h"
+#include "host/core/IniFiles.h"
+#include "host/core/Streams.h"
+#include "host/core/Strings.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
 #include "host/graphics/Picture.h"
@@ -17,7 +24,10 @@
 #include "host/widgets/Edit.h"
 #include "host/widgets/Image.h"
 #include "host/widgets/ListBox.h"
+#include "host/widgets/Panel.h"
+#include "host/widgets/SpeedButton.h"
 #include "host/widgets/Theme.h"
+#include "skin/KrSkin.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +42,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +65,55 @@ struct TProbe {
     TPoint At;
     TColor Colour;
 };
+
+// Points KRXD_INI at a private file while it lives.
+class TSettingsFile {
+public:
+    TSettingsFile()
+    {
+        if (const char* old = std::getenv("KRXD_INI"))
+            FOld = old;
+        setenv("KRXD_INI", FileName().c_str(), 1);
+    }
+    ~TSettingsFile()
+    {
+        if (FOld)
+            setenv("KRXD_INI", FOld->c_str(), 1);
+        else
+            unsetenv("KRXD_INI");
+    }
+    TSettingsFile(const TSettingsFile&) = delete;
+    TSettingsFile& operator=(const TSettingsFile&) = delete;
+    std::string FileName() const { return FDir.File("krxd.ini"); }
+
+private:
+    test::TempDir FDir;
+    std::optional<std::string> FOld;
+};
+
+// A picture in which neighbouring pixels differ.
+std::unique_ptr<TBitmap> Pattern(int width, int height)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap->ScanLine(y)[x] = static_cast<uint32_t>((x * 9 & 0xFF) << 16 | (y * 13 & 0xFF) << 8 | ((x + y) * 5 & 0xFF));
+    return bitmap;
+}
+
+// The pixels of an image (0x00RRGGBB words) that differ from the bitmap's,
+// or -1 when the sizes differ.
+int WrongPixels(const TBitmap& expected, int width, int height, const uint32_t* pixels)
+{
+    if (width != expected.Width() || height != expected.Height())
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            wrong += pixels[static_cast<size_t>(y) * width + x] != expected.ScanLine(y)[x];
+    return wrong;
+}
 
 class KrDialogsX11Test : public test::X11Fixture {
 protected:
@@ -103,20 +163,37 @@ protected:
         close(dialog);
     }
 
-    // A real click in the middle of a control of the dialog.
-    void ClickControl(TForm& dialog, const char* name)
+    // A real click at a point of the dialog (its own coordinates); events
+    // are handled until done() holds.
+    void ClickAt(TForm& dialog, TPoint p, const std::function<bool()>& done)
     {
-        auto* control = dynamic_cast<TControl*>(dialog.FindComponent(name));
-        ASSERT_NE(control, nullptr) << name;
         int x = 0, y = 0;
         Window child = 0;
-        TPoint p = control->FormOrigin();
-        XTranslateCoordinates(Dpy(), WindowOf(dialog), DefaultRootWindow(Dpy()), p.X + control->Width() / 2,
-            p.Y + control->Height() / 2, &x, &y, &child);
+        XTranslateCoordinates(Dpy(), WindowOf(dialog), DefaultRootWindow(Dpy()), p.X, p.Y, &x, &y, &child);
         XTestFakeMotionEvent(Dpy(), -1, x, y, CurrentTime);
         XTestFakeButtonEvent(Dpy(), 1, True, CurrentTime);
         XTestFakeButtonEvent(Dpy(), 1, False, CurrentTime);
-        PumpUntil([&] { return !dialog.Visible() || dialog.ModalResult() != mrNone; });
+        EXPECT_TRUE(PumpUntil(done));
+    }
+    // A real click in the middle of a control of the dialog, until the
+    // dialog ends (or done() holds).
+    void ClickControl(TForm& dialog, const char* name, std::function<bool()> done = nullptr)
+    {
+        auto* control = dynamic_cast<TControl*>(dialog.FindComponent(name));
+        ASSERT_NE(control, nullptr) << name;
+        if (!done)
+            done = [&] { return !dialog.Visible() || dialog.ModalResult() != mrNone; };
+        TPoint p = control->FormOrigin();
+        ClickAt(dialog, Point(p.X + control->Width() / 2, p.Y + control->Height() / 2), done);
+    }
+    // What xclip pastes from the CLIPBOARD selection as type.
+    std::string Paste(const std::string& type)
+    {
+        test::TChild xclip;
+        xclip.StartProgram(
+            { "xclip", "-display", test::Xvfb->Server.Display(), "-selection", "clipboard", "-o", "-t", type });
+        EXPECT_EQ(xclip.WaitPumping(), 0) << "xclip -t " << type;
+        return xclip.Output;
     }
     void PressEscape(TForm& dialog)
     {
@@ -163,10 +240,7 @@ TEST_F(KrDialogsX11Test, EachDialogShowsItsWidgetsInARealWindowAndClosesByRealIn
         EXPECT_EQ(viewer.ShowModal(), mrCancel);
     }
     {
-        test::TempDir settings;
-        const char* old = std::getenv("KRXD_INI");
-        std::string saved = old ? old : "";
-        setenv("KRXD_INI", settings.File("krxd.ini").c_str(), 1);
+        TSettingsFile settings;
         TKrEditDialog dialog(nullptr);
         dialog.SetGraphic(graphics.Graphic(0));
         Application().AddModalHook([&](TForm& f) {
@@ -176,10 +250,6 @@ TEST_F(KrDialogsX11Test, EachDialogShowsItsWidgetsInARealWindowAndClosesByRealIn
                 [&](TForm& d) { ClickControl(d, "btnCancel"); });
         });
         EXPECT_FALSE(dialog.Execute());
-        if (old)
-            setenv("KRXD_INI", saved.c_str(), 1);
-        else
-            unsetenv("KRXD_INI");
     }
     {
         TKrClipRectDialog dialog(nullptr);
@@ -196,6 +266,86 @@ TEST_F(KrDialogsX11Test, EachDialogShowsItsWidgetsInARealWindowAndClosesByRealIn
         });
         EXPECT_EQ(dialog.ShowModal(), mrCancel);
         EXPECT_EQ(clip.BoundsRect(), Bounds(10, 5, 20, 10));
+    }
+}
+
+TEST_F(KrDialogsX11Test, TheSkinAutoSaveAndImageClipDialogsWorkByRealInput)
+{
+    TSettingsFile settings;
+    TForm skinForm(nullptr);
+    auto* skin = new TKrSkin(&skinForm);
+    skin->SetParent(&skinForm);
+    for (auto [name, top] : { std::pair { "Edit1", 0 }, std::pair { "Panel1", 30 } }) {
+        TWinControl* control = std::string(name) == "Edit1" ? static_cast<TWinControl*>(new TEdit(&skinForm))
+                                                            : new TPanel(&skinForm);
+        control->SetName(name);
+        control->SetBounds(10, top, 60, 24);
+        control->SetParent(skin);
+    }
+
+    {
+        TKrExportDialog dialog(nullptr);
+        dialog.SetSkin(skin);
+        Application().AddModalHook([&](TForm& f) {
+            auto& modes = *dynamic_cast<TControl*>(dialog.FindComponent("RadioGroup1"));
+            Check(f, "export",
+                { { "btnSave", Point(0, 12), theme::Border }, { "btnClose", Point(74, 12), theme::Border },
+                    { "RadioGroup1", Point(modes.Width() / 2, modes.Height() - 1), theme::Border } },
+                [&](TForm& d) { PressEscape(d); });
+        });
+        EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    }
+    EXPECT_EQ(TIniFile(settings.FileName()).ReadString("Default", "WriteMode", ""), "0")
+        << "the settings are written when the dialog goes";
+
+    {
+        TStringList autoSave;
+        TKrAutoSaveDialog dialog(nullptr);
+        Application().AddModalHook([&](TForm& f) {
+            TListBox& available = *dialog.ListBox1();
+            ASSERT_EQ(available.Count(), 2);
+            TRect row = available.ItemRect(1);
+            TPoint origin = available.FormOrigin();
+            ClickAt(f, Point(origin.X + row.Left + 20, origin.Y + (row.Top + row.Bottom) / 2),
+                [&] { return available.Selected(1); });
+            Check(f, "autosave",
+                { { "ListBox1", Point(row.Left + 100, row.Top + 2), theme::Selection },
+                    { "ListBox2", Point(40, 40), clWindow }, { "Button2", Point(0, 12), theme::Border } },
+                [&](TForm& d) {
+                    ClickControl(d, "SpeedButton1", [&] { return dialog.ListBox2()->Count() == 1; });
+                    ClickControl(d, "Button1");
+                });
+        });
+        ASSERT_TRUE(dialog.Execute(skin, autoSave));
+        dialog.GetControls(autoSave);
+        EXPECT_EQ(autoSave.Text(), "Panel1\n");
+    }
+
+    {
+        auto picture = Pattern(37, 23);
+        TKrImageClipDialog dialog(nullptr);
+        dialog.Image()->Picture()->Bitmap()->Assign(picture.get());
+        Application().AddModalHook([&](TForm& f) {
+            auto pixel = [&](int x, int y) { return static_cast<TColor>(PixelToColor(picture->ScanLine(y)[x])); };
+            Check(f, "imageclip",
+                { { "Image", Point(0, 0), pixel(0, 0) }, { "Image", Point(36, 22), pixel(36, 22) },
+                    { "Button3", Point(0, 12), theme::Border } },
+                [&](TForm& d) {
+                    ClickControl(d, "Button3", [&] { return Backend->OwnsClipboard(); });
+                    std::string png = Paste("image/png");
+                    TPngImage image = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+                    EXPECT_EQ(WrongPixels(*picture, image.Width, image.Height, image.Pixels.data()), 0);
+                    std::string bmp = Paste("image/bmp");
+                    TMemoryStream stream(std::vector<uint8_t>(bmp.begin(), bmp.end()));
+                    TBitmap pasted;
+                    pasted.LoadFromStream(stream);
+                    EXPECT_EQ(pasted.PixelFormat(), pf24bit);
+                    EXPECT_EQ(WrongPixels(*picture, pasted.Width(), pasted.Height(), pasted.Bits()), 0);
+                    ClickControl(d, "Button2");
+                });
+        });
+        EXPECT_EQ(dialog.ShowModal(), mrCancel);
+        EXPECT_EQ(Backend->UnexpectedErrors(), 0);
     }
 }
 
