@@ -56,7 +56,11 @@ TComponentPalette::TComponentPalette(TComponent* owner)
     DrawArrowGlyph(glyph);
     FArrow->SetGlyph(&glyph);
     FArrow->SetDown(true);
-    FArrow->OnClick = [this](TObject*) { SetSelectedClass(nullptr); };
+    FArrow->OnClick = [this](TObject*) {
+        FTipTimer->SetEnabled(false);
+        HideTip();
+        SetSelectedClass(nullptr);
+    };
     FArrow->OnMouseEnter = [this](TObject*) { Hover(FArrow); };
     FArrow->OnMouseLeave = [this](TObject*) { Hover(nullptr); };
     FTipTimer = new TTimer(this);
@@ -147,6 +151,9 @@ TSpeedButton* TComponentPalette::ButtonOf(const std::string& className) const
 
 void TComponentPalette::ButtonClicked(TSpeedButton* button, const TClassInfo* componentClass)
 {
+    // A click answers the question a tip would: none shows until the
+    // pointer comes to a button again.
+    FTipTimer->SetEnabled(false);
     HideTip();
     // A second click on the chosen class goes back to selecting.
     SetSelectedClass(button->Down() && FSelected != componentClass ? componentClass : nullptr);
@@ -181,24 +188,34 @@ void TComponentPalette::ShowButtons()
     BoundsChanged();
 }
 
+// The arrow, a gap, then the class buttons in rows as wide as the palette.
+constexpr int FirstButtonLeft = Margin + TComponentPalette::ButtonSize + 2 * Margin;
+constexpr int ButtonStep = TComponentPalette::ButtonSize + 2;
+
+int TComponentPalette::ButtonsPerRow(int width) { return std::max(1, (width - Margin - FirstButtonLeft + 2) / ButtonStep); }
+
+int TComponentPalette::PreferredHeight(int width) const
+{
+    size_t most = 1;
+    for (const TPage& page : FPages)
+        most = std::max(most, page.Classes.size());
+    int perRow = ButtonsPerRow(width);
+    int rows = (static_cast<int>(most) + perRow - 1) / perRow;
+    return TabHeight + 2 * Margin + rows * ButtonStep - 2;
+}
+
 void TComponentPalette::BoundsChanged()
 {
     TCustomControl::BoundsChanged();
     if (!FArrow)
         return;
-    // The arrow, a gap, then the class buttons in rows as wide as the
-    // palette.
     int top = TabHeight + Margin;
     FArrow->SetBounds(Margin, top, ButtonSize, ButtonSize);
-    int x = Margin + ButtonSize + 2 * Margin;
-    int y = top;
-    for (auto& [button, info] : FButtons) {
-        if (x + ButtonSize > Width() - Margin && x > Margin + ButtonSize + 2 * Margin) {
-            x = Margin + ButtonSize + 2 * Margin;
-            y += ButtonSize + 2;
-        }
-        button->SetBounds(x, y, ButtonSize, ButtonSize);
-        x += ButtonSize + 2;
+    int perRow = ButtonsPerRow(Width());
+    for (size_t i = 0; i < FButtons.size(); ++i) {
+        int column = static_cast<int>(i) % perRow;
+        int row = static_cast<int>(i) / perRow;
+        FButtons[i].first->SetBounds(FirstButtonLeft + column * ButtonStep, top + row * ButtonStep, ButtonSize, ButtonSize);
     }
 }
 
@@ -286,7 +303,10 @@ void TComponentPalette::ShowTip()
         FTip = std::make_unique<TForm>(nullptr);
         FTip->SetPopupParent(form);
         FTip->SetColor(clInfoBk);
+        FTip->SetName("PaletteTip");
+        FTip->OnPaint = [this](TObject*) { theme::DrawFrame(FTip->Canvas(), Rect(0, 0, FTip->Width(), FTip->Height()), theme::Border); };
         FTipLabel = new TLabel(FTip.get());
+        FTipLabel->SetName("TipLabel");
         FTipLabel->SetParent(FTip.get());
         FTipLabel->SetAutoSize(true);
         FTipLabel->SetTransparent(true);

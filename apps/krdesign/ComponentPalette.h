@@ -29,6 +29,9 @@ namespace tarvo::krdesign {
 
 class TComponentPalette : public TCustomControl {
 public:
+    static constexpr int TabHeight = 24;
+    static constexpr int ButtonSize = 30;
+
     explicit TComponentPalette(TComponent* owner);
     ~TComponentPalette() override;
 
@@ -49,6 +52,8 @@ public:
     TSpeedButton* ArrowButton() const { return FArrow; }
     // Where the tab of a page is, in the palette's coordinates.
     TRect TabRect(int index) const;
+    // The height that shows every button of the fullest page at a width.
+    int PreferredHeight(int width) const;
     // The tip showing now (a popup form), or nil.
     TForm* Tip() const;
 
@@ -62,10 +67,9 @@ protected:
     void BoundsChanged() override;
 
 private:
-    static constexpr int TabHeight = 24;
-    static constexpr int ButtonSize = 30;
-
     void ShowButtons();
+    // How many buttons fit in a row of the palette at a width.
+    static int ButtonsPerRow(int width);
     void ButtonClicked(TSpeedButton* button, const TClassInfo* componentClass);
     void Hover(TSpeedButton* button);
     void ShowTip();

@@ -25,7 +25,7 @@ constexpr int DragThreshold = 3;
 // A placing drag smaller than this places the class at its default size.
 constexpr int MinPlaceSize = 4;
 // Icons that have no place of their own line up along the form's bottom.
-constexpr int IconSpacing = 40;
+constexpr int IconSpacing = 64;
 constexpr int NameHeight = 14;
 
 TRect InflateRect(const TRect& r, int dx, int dy) { return Rect(r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy); }
@@ -138,7 +138,7 @@ TRect TDesignSurface::IconRect(const TComponent* component) const
             ++slot;
     }
     TRect client = form->ClientRect();
-    return Bounds(client.Left + GridSize + slot * IconSpacing, client.Bottom - IconSize - NameHeight - GridSize,
+    return Bounds(client.Left + 2 * GridSize + slot * IconSpacing, client.Bottom - IconSize - NameHeight - GridSize,
         IconSize, IconSize);
 }
 
@@ -649,8 +649,11 @@ void TDesignSurface::PaintDesign(TCanvas& canvas, const TRect& area)
         }
         canvas.Font()->Assign(FForm->Font());
         canvas.Font()->SetColor(clWindowText);
-        int width = canvas.TextWidth(c->Name());
-        TRect label = Bounds((icon.Left + icon.Right - width) / 2 - 2, icon.Bottom + 1, width + 4, NameHeight);
+        // The name under the icon, kept inside the form.
+        int width = canvas.TextWidth(c->Name()) + 4;
+        TRect client = FForm->ClientRect();
+        int left = std::clamp((icon.Left + icon.Right - width) / 2, client.Left, std::max(client.Left, client.Right - width));
+        TRect label = Bounds(left, icon.Bottom + 1, width, NameHeight);
         canvas.Brush()->SetStyle(bsSolid);
         canvas.Brush()->SetColor(clInfoBk);
         canvas.FillRect(label);

@@ -82,7 +82,7 @@ TDesignerWindow::TDesignerWindow(const TPackageLoader* packages)
 {
     SetName("DesignerWindow");
     SetBorderStyle(bsSizeable);
-    SetBounds(0, 0, 430, 720);
+    SetBounds(0, 0, 470, 720);
     BuildMenu();
 
     FPalette = new TComponentPalette(this);
@@ -217,7 +217,7 @@ void TDesignerWindow::Layout()
     TRect client = ClientRect();
     int statusHeight = 22;
     int listHeight = 30;
-    FPalette->SetBounds(client.Left, client.Top, client.Width(), 70);
+    FPalette->SetBounds(client.Left, client.Top, client.Width(), FPalette->PreferredHeight(client.Width()));
     int top = client.Top + FPalette->Height();
     FListPanel->SetBounds(client.Left, top, client.Width(), listHeight);
     FComponentList->SetBounds(4, 4, std::max(client.Width() - 8, 20), FComponentList->Height());

@@ -3,28 +3,36 @@
 // What the designer's headless tests share: the classes and palette pages
 // a designer session registers, and small steps of a user.
 
+#include "apps/krdesign/PackageLoader.h"
 #include "apps/krdesign/PalettePages.h"
 #include "controls/KrRegisterClasses.h"
 #include "host/controls/Form.h"
 #include "tests/support/Headless.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 
 namespace tarvo::krdesign::test {
 
 using tarvo::test::Headless;
 
-// Registers what the designer registers at start, once per test program.
+// Registers what the designer registers at start, the library's package
+// loaded (after a probe by the built program) included; once per test
+// program, which keeps the package loaded to its end.
 inline void RegisterDesignerClasses()
 {
-    static bool done = [] {
+    static std::unique_ptr<TPackageLoader> loader = [] {
         RegisterKrClasses();
+        auto packages = std::make_unique<TPackageLoader>(KRDESIGN_PATH, 20000);
+        packages->Load(TARVO_KRXD2009);
         if (!HasPage(LibraryPage))
             RegisterLibraryPage();
         RegisterStandardPages();
-        return true;
+        return packages;
     }();
-    (void)done;
+    ASSERT_TRUE(loader->Records().front().Loaded) << loader->Report();
 }
 
 inline void ClickAt(TForm& form, TPoint at) { Headless().Click(form, at.X, at.Y); }
