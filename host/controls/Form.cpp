@@ -136,9 +136,18 @@ void TForm::SetBorderStyle(TFormBorderStyle value)
         return;
     FBorderStyle = value;
     if (FWindow) {
-        FWindow->SetDecorated(value != bsNone);
-        FWindow->SetResizable(value == bsSizeable || value == bsSizeToolWin);
+        FWindow->SetDecorated(Decorated());
+        FWindow->SetResizable(Resizable());
     }
+}
+
+// A designed form keeps its frame whatever its BorderStyle, so that the
+// designer's user can move and size its window.
+bool TForm::Decorated() const { return FBorderStyle != bsNone || ComponentState().Contains(csDesigning); }
+
+bool TForm::Resizable() const
+{
+    return FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || ComponentState().Contains(csDesigning);
 }
 
 void TForm::Show()
@@ -282,8 +291,8 @@ void TForm::EnsureWindow()
     FWindow->SetPopup(IsPopup());
     if (FPopupParent)
         FWindow->SetTransientFor(FPopupParent->FWindow.get());
-    FWindow->SetDecorated(FBorderStyle != bsNone);
-    FWindow->SetResizable(FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin);
+    FWindow->SetDecorated(Decorated());
+    FWindow->SetResizable(Resizable());
     FWindow->SetTitle(Caption());
     FWindow->SetBounds(Bounds(Left(), Top(), Width(), Height()));
     FWindow->SetRegion(FWindowRegion.get());

@@ -237,6 +237,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    bool Decorated() const;
+    bool Resizable() const;
     void EnsureWindow();
     void PlaceOnShow();
     void FocusFirst();

@@ -148,16 +148,24 @@ TEST_F(DesignHookFixture, TheHookDrawsOverControlsAlsoWhenOneRepaintsItself)
     EXPECT_EQ(Presented(form, 42, 17), clBlue);
 }
 
-TEST_F(DesignHookFixture, ADesignedFormKeepsItsPlaceFocusesNothingAndShowsTheHooksCursor)
+TEST_F(DesignHookFixture, ADesignedFormKeepsItsPlaceAndFrameFocusesNothingAndShowsTheHooksCursor)
 {
     form.SetDesigning(true);
     form.SetPosition(poScreenCenter);
+    form.SetBorderStyle(bsNone);
     form.SetBounds(30, 40, 200, 100);
     form.SetDesignHook(&hook);
     form.Show();
     EXPECT_EQ(form.Left(), 30);
     EXPECT_EQ(form.Top(), 40);
     EXPECT_FALSE(edit->Focused());
+    // Its frame stays, so that its window can be moved and sized.
+    THeadlessWindow* window = Headless().WindowOf(form);
+    EXPECT_TRUE(window->Decorated());
+    EXPECT_TRUE(window->Resizable());
+    form.SetBorderStyle(bsDialog);
+    form.SetBorderStyle(bsNone);
+    EXPECT_TRUE(window->Decorated());
 
     hook.Cursor = crSizeNWSE;
     Headless().PointerMove(form, 50, 30);
