@@ -114,11 +114,10 @@ std::vector<TComponent*> TDesignSurface::IconComponents() const
 {
     std::vector<TComponent*> icons;
     TForm* form = FDocument.Form();
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-        TComponent* c = form->Components(i);
-        if (!dynamic_cast<TControl*>(c) && !c->HasParent())
+    // Controls and menu items have a parent; the others show as icons.
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (TComponent* c = form->Components(i); !c->HasParent())
             icons.push_back(c);
-    }
     return icons;
 }
 
@@ -181,19 +180,21 @@ bool TDesignSurface::BandsFrom(const TControl* control, TShiftState shift) const
     return shift.Contains(ssCtrl) || control->Align() == alClient || dynamic_cast<const TKrSkin*>(control);
 }
 
-// What the selection and the icons cover on the form.
-std::vector<TRect> TDesignSurface::Marks() const
+// What the selection and the icons cover on the form, and how each looks.
+std::vector<TDesignSurface::TMark> TDesignSurface::Marks() const
 {
-    std::vector<TRect> marks;
+    std::vector<TMark> marks;
     if (!FForm)
         return marks;
-    for (TComponent* c : FDocument.Selection())
+    const std::vector<TComponent*>& selection = FDocument.Selection();
+    for (TComponent* c : selection)
         if (auto* control = dynamic_cast<TControl*>(c); control && control != FForm && control->Parent())
-            marks.push_back(InflateRect(FormBounds(*control), HandleSize, HandleSize));
+            marks.push_back({ InflateRect(FormBounds(*control), HandleSize, HandleSize), selection.size() == 1 ? 1 : 2, {} });
     for (TComponent* c : IconComponents()) {
         TRect icon = IconRect(c);
         // The name under the icon may be wider than the icon.
-        marks.push_back(Rect(icon.Left - 3 * IconSize, icon.Top - 3, icon.Right + 3 * IconSize, icon.Bottom + NameHeight + 2));
+        marks.push_back({ Rect(icon.Left - 3 * IconSize, icon.Top - 3, icon.Right + 3 * IconSize, icon.Bottom + NameHeight + 2),
+            FDocument.IsSelected(c) ? 4 : 3, c->Name() });
     }
     return marks;
 }
@@ -202,13 +203,24 @@ void TDesignSurface::Refresh()
 {
     if (!FForm)
         return;
-    std::vector<TRect> marks = Marks();
-    if (marks == FMarked)
-        return;
-    for (const TRect& r : FMarked)
-        FForm->InvalidateArea(r);
-    for (const TRect& r : marks)
-        FForm->InvalidateArea(r);
+    // Only what changed is painted again: a mark that stays as it was (an
+    // icon far from a dragged selection) would widen the area painted.
+    std::vector<TMark> marks = Marks();
+    auto has = [](const std::vector<TMark>& list, const TMark& mark) {
+        return std::find(list.begin(), list.end(), mark) != list.end();
+    };
+    // The form paints the box around what is invalid, so the changed
+    // marks go in as one rectangle.
+    TRect changed {};
+    auto add = [&](const TRect& r) { changed = changed.IsEmpty() ? r : UnionRect(changed, r); };
+    for (const TMark& mark : FMarked)
+        if (!has(marks, mark))
+            add(mark.Area);
+    for (const TMark& mark : marks)
+        if (!has(FMarked, mark))
+            add(mark.Area);
+    if (!changed.IsEmpty())
+        FForm->InvalidateArea(changed);
     FMarked = std::move(marks);
 }
 

@@ -120,7 +120,16 @@ private:
     // Whether a drag from the control bands (the form, a skin, a
     // client-aligned container) rather than moves it.
     bool BandsFrom(const TControl* control, TShiftState shift) const;
-    std::vector<TRect> Marks() const;
+    // An area the surface draws on: a control's handles (Kind 1 for the one
+    // selected control, 2 for each of several) or an icon with its name
+    // (3, or 4 when selected).
+    struct TMark {
+        TRect Area;
+        int Kind { 0 };
+        std::string Name;
+        bool operator==(const TMark&) const = default;
+    };
+    std::vector<TMark> Marks() const;
     TBitmap& Glyph(const std::string& className);
     void SelectNext(bool forward);
 
@@ -140,7 +149,7 @@ private:
     // The name of the component the last left press was on.
     std::string FLastPressed;
     TPoint FPointer;
-    std::vector<TRect> FMarked;
+    std::vector<TMark> FMarked;
     std::map<std::string, std::unique_ptr<TBitmap>> FGlyphs;
 };
 

@@ -390,6 +390,24 @@ TEST_F(DesignerFixture, TheSelectionIsDrawnWithHandlesOverTheLiveControls)
     TRect moved = TDesignSurface::HandleRects(TDesignSurface::FormBounds(Designed("PlayButton")))[0];
     EXPECT_EQ(pixel(Point(moved.Left + 2, moved.Top + 2)), theme::Accent);
     EXPECT_NE(pixel(Point(old.Left + 2, old.Top + 2)), theme::Accent);
+
+    // A second control selected: the handles of both turn hollow.
+    TPoint reset = Centre(Designed("ResetButton"));
+    Headless().PointerPress(Designed(), reset.X, reset.Y, mbLeft, { ssShift });
+    Headless().PointerRelease(Designed(), reset.X, reset.Y, mbLeft, { ssShift });
+    EXPECT_EQ(pixel(Point(moved.Left + 2, moved.Top + 2)), ColorToRGB(clWindow));
+
+    // The composer's icon: framed while it is selected.
+    TComponent& composer = Part<TComponent>(Designed(), "Composer");
+    TRect icon = window->Surface().IconRect(&composer);
+    TPoint frame = Point(icon.Left - 2, icon.Top + 4);
+    EXPECT_NE(pixel(frame), theme::Accent);
+    Headless().AdvanceClock(1000);
+    ClickAt(Designed(), Point(icon.Left + 4, icon.Top + 4));
+    EXPECT_EQ(Document().Primary(), &composer);
+    EXPECT_EQ(pixel(frame), theme::Accent);
+    ClickDesigned("ResetButton");
+    EXPECT_NE(pixel(frame), theme::Accent);
 }
 
 TEST_F(DesignerFixture, ADoubleClickAndTheContextMenuRunTheComponentEditor)

@@ -1,0 +1,213 @@
+// One step of the designer's drag of a selection: 20 skinned buttons of a
+// form of 500 on a 1024 x 768 skin move by a grid step under the pointer,
+// and the form repaints and presents what changed (the 20 buttons' old and
+// new places with their handles, and the neighbours they overlap there),
+// side by side with a plain memcpy of that damaged area's pixels, and with
+// a full paint of the designed form for scale.
+#include "apps/krdesign/DesignSurface.h"
+#include "apps/krdesign/DesignedForm.h"
+#include "controls/KrButtons.h"
+#include "controls/KrRegisterClasses.h"
+#include "graphics/KrComposer.h"
+#include "graphics/KrGraphics.h"
+#include "host/backend/headless/HeadlessBackend.h"
+#include "host/controls/Application.h"
+#include "host/controls/Form.h"
+#include "host/graphics/Bitmap.h"
+#include "host/graphics/Canvas.h"
+#include "skin/KrSkin.h"
+
+#include "bench/BenchRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tarvo;
+using namespace tarvo::krdesign;
+
+namespace {
+
+constexpr int SkinW = 1024;
+constexpr int SkinH = 768;
+constexpr int Columns = 25;
+constexpr int Rows = 20;
+constexpr int CellW = 32;
+constexpr int CellH = 24;
+constexpr int PitchX = 40;
+constexpr int PitchY = 36;
+// The selection: 5 x 4 buttons in the middle of the grid.
+constexpr int FirstColumn = 10;
+constexpr int FirstRow = 8;
+constexpr int BlockColumns = 5;
+constexpr int BlockRows = 4;
+
+void AddGraphic(TKrComposer& composer, const std::string& name, TBitmap& bitmap)
+{
+    TKrGraphic graphic;
+    graphic.SetName(name);
+    graphic.Bitmap()->Assign(&bitmap);
+    composer.Graphics()->Add(&graphic);
+}
+
+TPoint CellOrigin(int column, int row) { return Point(8 + column * PitchX, 8 + row * PitchY); }
+
+// The designed form shown headless with the surface attached: a skin over
+// a gradient and 500 buttons with a two-state picture, 20 of them selected
+// and the pointer pressed on the first of those.
+struct TDesignScene {
+    TDesignScene()
+    {
+        RegisterKrClasses();
+        Document = std::make_unique<TDesignedForm>();
+        Surface = std::make_unique<TDesignSurface>(*Document);
+        TForm& form = *Document->Form();
+        form.SetBounds(0, 0, SkinW, SkinH);
+        auto* composer = new TKrComposer(&form);
+        composer->SetName("Composer");
+        TBitmap back;
+        back.SetSize(SkinW, SkinH);
+        for (int32_t y = 0; y < back.Height(); ++y)
+            for (int32_t x = 0; x < back.Width(); ++x)
+                back.ScanLine(y)[x] = (uint32_t(x) * 0x010305u + uint32_t(y) * 0x070301u) & 0xFFFFFF;
+        AddGraphic(*composer, "back", back);
+        // The five state pictures of a button, side by side; the first
+        // (teal) shows at design time.
+        TBitmap strip;
+        strip.SetSize(5 * CellW, CellH);
+        const TColor states[] = { clTeal, clOlive, clNavy, clMaroon, clPurple };
+        for (int i = 0; i < 5; ++i) {
+            strip.Canvas()->Brush()->SetColor(states[i]);
+            strip.Canvas()->FillRect(Bounds(i * CellW, 0, CellW, CellH));
+            strip.Canvas()->Brush()->SetColor(clFuchsia);
+            strip.Canvas()->FillRect(Bounds(i * CellW, 0, 4, 4));
+        }
+        AddGraphic(*composer, "cell", strip);
+        auto* skin = new TKrSkin(&form);
+        skin->SetName("Skin");
+        skin->SetParent(&form);
+        skin->SetComposer(composer);
+        skin->SetGraphicName("back");
+        std::vector<TPersistent*> selection;
+        for (int row = 0; row < Rows; ++row)
+            for (int column = 0; column < Columns; ++column) {
+                auto* button = new TKrButton(&form);
+                button->SetName("B" + std::to_string(row) + "_" + std::to_string(column));
+                button->SetParent(skin);
+                TPoint at = CellOrigin(column, row);
+                button->SetBounds(at.X, at.Y, CellW, CellH);
+                button->SetMaskColor(clFuchsia);
+                button->SetGraphicName("cell");
+                button->ClipRect()->SetBoundsRect(Rect(0, 0, 5 * CellW, CellH));
+                if (column >= FirstColumn && column < FirstColumn + BlockColumns && row >= FirstRow
+                    && row < FirstRow + BlockRows)
+                    selection.push_back(button);
+            }
+        Document->SetSelections(selection);
+        Surface->Attach();
+        form.Show();
+        Application().ProcessMessages();
+        Start = CellOrigin(FirstColumn, FirstRow);
+        Start.X += CellW / 2;
+        Start.Y += CellH / 2;
+        Input().PointerPress(form, Start.X, Start.Y);
+
+        // The measured steps must really move and draw the buttons.
+        Input().PointerMove(form, Start.X + 2 * GridSize, Start.Y, { ssLeft });
+        TPoint moved = CellOrigin(FirstColumn, FirstRow);
+        const TBitmap& shown = Input().WindowOf(form)->Presented();
+        if (PixelToColor(shown.ScanLine(moved.Y + CellH / 2)[moved.X + 2 * GridSize + CellW / 2]) != clTeal
+            || static_cast<TControl*>(selection.front())->Width() != CellW) {
+            std::fprintf(stderr, "The dragged buttons are not where the benchmark expects them\n");
+            std::exit(1);
+        }
+    }
+
+    THeadlessBackend& Input() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
+
+    // What one step invalidates: the block where it was and where it goes,
+    // with the handles around each button.
+    static TRect Damage()
+    {
+        TPoint first = CellOrigin(FirstColumn, FirstRow);
+        TPoint last = CellOrigin(FirstColumn + BlockColumns - 1, FirstRow + BlockRows - 1);
+        int h = TDesignSurface::HandleSize;
+        return Rect(first.X - h, first.Y - h, last.X + CellW + GridSize + h, last.Y + CellH + h);
+    }
+
+    std::unique_ptr<TDesignedForm> Document;
+    std::unique_ptr<TDesignSurface> Surface;
+    TPoint Start;
+};
+
+TDesignScene& Scene()
+{
+    static TDesignScene scene;
+    return scene;
+}
+
+// The yardstick: one memcpy of the damaged area's pixels.
+void BM_CopyDamage(benchmark::State& state)
+{
+    TRect damage = TDesignScene::Damage();
+    CopyBytes(state, size_t(damage.Width()) * size_t(damage.Height()) * 4);
+}
+
+// The pointer moves a grid step right and back, alternately: each step
+// moves the 20 buttons by 8 pixels, repaints and presents.
+void BM_DragStep(benchmark::State& state)
+{
+    TDesignScene& scene = Scene();
+    TForm& form = *scene.Document->Form();
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        scene.Input().PointerMove(form, scene.Start.X + (out ? 2 : 1) * GridSize, scene.Start.Y, { ssLeft });
+        benchmark::ClobberMemory();
+    }
+}
+
+// The damaged area painted again where nothing moved: what the controls
+// under it cost to draw, without the drag's own work.
+void BM_RepaintDamage(benchmark::State& state)
+{
+    TForm& form = *Scene().Document->Form();
+    TRect damage = TDesignScene::Damage();
+    for (auto _ : state) {
+        form.InvalidateArea(damage);
+        form.PaintPending();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The yardstick of the full paint: one copy of the form's pixels.
+void BM_CopyForm(benchmark::State& state) { CopyBytes(state, size_t(SkinW) * SkinH * 4); }
+
+// The whole designed form painted again and presented.
+void BM_FullPaint(benchmark::State& state)
+{
+    TForm& form = *Scene().Document->Form();
+    for (auto _ : state) {
+        form.Repaint();
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_CopyDamage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintDamage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyForm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tarvo::bench::RunWithRatios(argc, argv, "A designer drag step against copying its damaged area",
+        { { "BM_DragStep", "BM_CopyDamage" }, { "BM_RepaintDamage", "BM_CopyDamage" }, { "BM_FullPaint", "BM_CopyForm" },
+            { "BM_FullPaint", "BM_DragStep" } });
+}
