@@ -197,11 +197,34 @@ void BM_FullPaint(benchmark::State& state)
     }
 }
 
+// An arrow key on the stopwatch demo's play button: the move, the form's
+// text taken again for undo (the text holds the skin's 520 KB of pictures)
+// and the repaint.
+void BM_NudgeStopwatch(benchmark::State& state)
+{
+    RegisterKrClasses();
+    TDesignedForm document;
+    document.Open(std::string(TARVO_SOURCE_DIR) + "/examples/demo/stopwatch.form");
+    TDesignSurface surface(document);
+    surface.Attach();
+    document.Form()->Show();
+    document.Select(document.Form()->FindComponent("PlayButton"));
+    int direction = 1;
+    for (auto _ : state) {
+        direction = -direction;
+        document.Nudge(nkMovePixel, direction, 0);
+        surface.Refresh();
+        Application().PaintForms();
+    }
+    surface.Detach();
+}
+
 BENCHMARK(BM_CopyDamage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintDamage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyForm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NudgeStopwatch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

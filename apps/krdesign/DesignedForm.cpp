@@ -247,7 +247,7 @@ void TDesignedForm::SaveAs(const std::string& fileName)
     if (text != FCurrentText) {
         // Something changed without a notice (the window system moved the
         // form): it is one more step to undo.
-        FUndo.push_back({ FCurrentText, FSelectionNames });
+        PushUndo({ FCurrentText, FSelectionNames });
         FRedo.clear();
     }
     FCurrentText = text;
@@ -402,7 +402,7 @@ void TDesignedForm::Changed()
 {
     std::string text = WriteText();
     if (text != FCurrentText) {
-        FUndo.push_back({ std::move(FCurrentText), FSelectionNames });
+        PushUndo({ std::move(FCurrentText), FSelectionNames });
         FRedo.clear();
         FCurrentText = std::move(text);
     }
@@ -694,7 +694,7 @@ bool TDesignedForm::Paste()
     ReadForm(text, "the clipboard");
     TSnapshot before { FCurrentText, FSelectionNames };
     Reload(text);
-    FUndo.push_back(std::move(before));
+    PushUndo(std::move(before));
     FRedo.clear();
     FCurrentText = WriteText();
     if (OnReloaded)
@@ -746,6 +746,27 @@ bool TDesignedForm::Nudge(TNudgeKind kind, int dx, int dy)
 
 // Undo and redo
 
+void TDesignedForm::SetUndoLimit(size_t steps, size_t bytes)
+{
+    FUndoSteps = steps;
+    FUndoBytes = bytes;
+    while (FUndo.size() > FUndoSteps)
+        FUndo.pop_front();
+}
+
+void TDesignedForm::PushUndo(TSnapshot snapshot)
+{
+    FUndo.push_back(std::move(snapshot));
+    size_t bytes = 0;
+    for (const TSnapshot& s : FUndo)
+        bytes += s.Text.size();
+    // The newest step always stays, however large.
+    while (FUndo.size() > 1 && (FUndo.size() > FUndoSteps || bytes > FUndoBytes)) {
+        bytes -= FUndo.front().Text.size();
+        FUndo.pop_front();
+    }
+}
+
 void TDesignedForm::Restore(const TSnapshot& snapshot)
 {
     Reload(snapshot.Text);
@@ -774,7 +795,7 @@ void TDesignedForm::Redo()
         return;
     TSnapshot snapshot = std::move(FRedo.back());
     FRedo.pop_back();
-    FUndo.push_back({ FCurrentText, SelectionNames() });
+    PushUndo({ FCurrentText, SelectionNames() });
     Restore(snapshot);
 }
 

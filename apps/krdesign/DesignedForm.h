@@ -21,6 +21,7 @@
 #include "host/controls/Control.h"
 #include "host/designer/DesignIntf.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,7 +122,15 @@ public:
     // An arrow key: dx, dy is its direction. Returns whether anything moved.
     bool Nudge(TNudgeKind kind, int dx, int dy);
 
+    // The undo stack keeps at most this many steps and this many bytes of
+    // text, dropping the oldest steps first (a form with large pictures
+    // takes that much per step).
+    static constexpr size_t DefaultUndoSteps = 500;
+    static constexpr size_t DefaultUndoBytes = size_t { 96 } << 20;
+    void SetUndoLimit(size_t steps, size_t bytes);
+
     bool CanUndo() const { return !FUndo.empty(); }
+    size_t UndoCount() const { return FUndo.size(); }
     bool CanRedo() const { return !FRedo.empty(); }
     void Undo();
     void Redo();
@@ -163,6 +172,7 @@ private:
     void Restore(const TSnapshot& snapshot);
     // Keeps what stood before a change for undo, when the text changed.
     void Changed();
+    void PushUndo(TSnapshot snapshot);
     std::string WriteText() const;
     std::vector<std::string> SelectionNames() const;
     std::vector<TComponent*> Named(const std::vector<std::string>& names) const;
@@ -179,8 +189,10 @@ private:
     std::vector<TComponent*> FSelection;
     // The selection as it stood at the last change, for the next snapshot.
     std::vector<std::string> FSelectionNames;
-    std::vector<TSnapshot> FUndo;
+    std::deque<TSnapshot> FUndo;
     std::vector<TSnapshot> FRedo;
+    size_t FUndoSteps { DefaultUndoSteps };
+    size_t FUndoBytes { DefaultUndoBytes };
     std::map<std::string, TPoint> FIconPositions;
     std::unique_ptr<TSelectionWatcher> FWatcher;
     // Set while the form is read: its changes are not the user's.

@@ -346,5 +346,23 @@ TEST_F(DesignedFormFixture, SavingClearsTheModifiedMarkAndTheFileReadsBackTheSam
     EXPECT_TRUE(other.Form()->FindComponent("KrButton1")->ComponentState().Contains(csDesigning));
 }
 
+TEST_F(DesignedFormFixture, TheUndoStackDropsItsOldestStepsBeyondItsLimits)
+{
+    document.Select(Find("Edit1"));
+    document.SetUndoLimit(3, size_t { 1 } << 30);
+    for (int i = 0; i < 5; ++i)
+        document.Nudge(nkMovePixel, 1, 0);
+    EXPECT_EQ(document.UndoCount(), 3u);
+    while (document.CanUndo())
+        document.Undo();
+    EXPECT_EQ(Find<TControl>("Edit1")->Left(), 10) << "the two oldest steps are gone";
+
+    // A byte budget of two texts keeps two steps.
+    document.SetUndoLimit(100, 2 * document.Text().size() + 10);
+    for (int i = 0; i < 5; ++i)
+        document.Nudge(nkMovePixel, 0, 1);
+    EXPECT_EQ(document.UndoCount(), 2u);
+}
+
 } // namespace
 } // namespace tarvo::krdesign

@@ -3,6 +3,7 @@
 #include "apps/krdesign/ComponentPalette.h"
 #include "apps/krdesign/DesignSurface.h"
 #include "apps/krdesign/DesignedForm.h"
+#include "apps/krdesign/PackageLoader.h"
 #include "controls/KrButtons.h"
 #include "design/KrClipRectDlg.h"
 #include "foundation/KrClasses.h"
@@ -13,6 +14,7 @@
 #include "host/widgets/ComboBox.h"
 #include "host/widgets/Edit.h"
 #include "host/widgets/Image.h"
+#include "host/widgets/ListBox.h"
 #include "host/widgets/Menus.h"
 #include "host/widgets/SpeedButton.h"
 #include "host/widgets/Theme.h"
@@ -447,6 +449,59 @@ TEST_F(DesignerFixture, ADoubleClickAndTheContextMenuRunTheComponentEditor)
     EXPECT_GT(menu.Items()->Count(), 4);
     EXPECT_EQ(menu.Items()->Items(menu.Items()->Count() - 4)->Caption(), "-");
     menu.CloseMenu();
+}
+
+TEST_F(DesignerFixture, TheKeyboardCopiesPastesDeletesAndWalksTheComponents)
+{
+    ASSERT_TRUE(window->OpenFile(CopyStopwatch()));
+    ClickDesigned("ResetButton");
+    FormKey('C', { ssCtrl });
+    FormKey('V', { ssCtrl });
+    // The copy lands on the skin a grid step from the original, renamed.
+    auto& copy = Designed("KrButton1");
+    EXPECT_EQ(copy.Parent(), &Designed("Skin"));
+    EXPECT_EQ(Point(copy.Left(), copy.Top()), Point(174, 92));
+    EXPECT_EQ(Document().Selection(), std::vector<TComponent*> { &copy });
+    FormKey(VK_DELETE);
+    EXPECT_EQ(Designed().FindComponent("KrButton1"), nullptr);
+
+    // Escape selects the container, Tab and Shift+Tab walk the components.
+    ClickDesigned("ResetButton");
+    FormKey(VK_ESCAPE);
+    EXPECT_EQ(Document().Primary(), &Designed("Skin"));
+    FormKey(VK_TAB);
+    EXPECT_EQ(Document().Primary(), &Designed("Logo"));
+    FormKey(VK_TAB, { ssShift });
+    EXPECT_EQ(Document().Primary(), &Designed("Skin"));
+    FormKey('A', { ssCtrl });
+    EXPECT_EQ(Document().Selection().size(), static_cast<size_t>(Designed().ComponentCount()));
+
+    // Undo twice: the deleted copy comes back, then the paste goes.
+    FormKey('Z', { ssCtrl });
+    EXPECT_NE(Designed().FindComponent("KrButton1"), nullptr);
+    FormKey('Z', { ssCtrl });
+    EXPECT_EQ(Designed().FindComponent("KrButton1"), nullptr);
+    EXPECT_FALSE(Document().IsModified());
+}
+
+TEST_F(DesignerFixture, HelpPackagesListsWhatWasLoadedAndSkipped)
+{
+    TPackageLoader loader(KRDESIGN_PATH, 5000);
+    loader.Load(std::string(TARVO_TEST_PACKAGE_DIR) + "/failing_register_package.so");
+    TDesignerWindow designer(&loader);
+    designer.ShowDesigner();
+    std::vector<std::string> lines;
+    Application().AddModalHook([&](TForm& dialog) {
+        TStrings* items = Part<TListBox>(dialog, "PackageList").Items();
+        for (int i = 0; i < items->Count(); ++i)
+            lines.push_back(items->Strings(i));
+        Headless().PressKey(dialog, VK_RETURN);
+    });
+    designer.MenuItem("Help|Packages...")->Click();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Package", 0), 0u);
+    EXPECT_NE(lines[1].find("skipped  Package "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("the licence file is missing"), std::string::npos) << lines[1];
 }
 
 TEST_F(DesignerFixture, ThePaletteShowsItsPagesTipsAndPlacesByClickOrDrag)
