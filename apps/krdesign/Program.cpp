@@ -25,6 +25,7 @@ struct TOptions {
     std::string Form;
     std::vector<std::string> Packages;
     bool ListPackages { false };
+    bool Help { false };
 };
 
 TOptions ParseArgs(const std::vector<std::string>& args)
@@ -39,7 +40,7 @@ TOptions ParseArgs(const std::vector<std::string>& args)
         } else if (arg == "--packages") {
             options.ListPackages = true;
         } else if (arg == "-h" || arg == "--help") {
-            throw TUsageError("");
+            options.Help = true;
         } else if (!arg.empty() && arg[0] == '-') {
             throw TUsageError("unknown option " + arg);
         } else if (options.Form.empty()) {
@@ -93,6 +94,21 @@ int RunKrdesign(const std::vector<std::string>& args)
     if (args.size() == 2 && args[0] == ProbeArgument)
         return RunPackageProbe(args[1]);
     TOptions options = ParseArgs(args);
+    if (options.Help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    // Without a display there is nothing to design on: said before any
+    // package is tried.
+    std::unique_ptr<TBackend> backend;
+    if (!options.ListPackages) {
+        const char* display = std::getenv("DISPLAY");
+        bool named = display && *display;
+        backend = X11DisplayReachable() ? CreateX11Backend() : nullptr;
+        if (!backend)
+            throw Exception(std::string("No X display is reachable")
+                + (named ? std::string(" at \"") + display + "\"" : std::string(" (DISPLAY is not set)")));
+    }
     RegisterKrClasses();
     TPackageLoader loader(ProgramPath(), DefaultProbeTimeoutMs);
     LoadPackages(loader, options.Packages);
@@ -104,11 +120,6 @@ int RunKrdesign(const std::vector<std::string>& args)
         if (!record.Loaded)
             std::fprintf(stderr, "krdesign: package %s skipped: %s\n", record.Path.c_str(), record.Reason.c_str());
 
-    const char* display = std::getenv("DISPLAY");
-    std::unique_ptr<TBackend> backend = X11DisplayReachable() ? CreateX11Backend() : nullptr;
-    if (!backend)
-        throw Exception(std::string("No X display is reachable")
-            + (display ? std::string(" at \"") + display + "\"" : std::string(" (DISPLAY is not set)")));
     Application().SetBackend(std::move(backend));
     Application().SetTitle("krdesign");
     {

@@ -11,8 +11,7 @@ int main(int argc, char** argv)
     try {
         return tarvo::krdesign::RunKrdesign(args);
     } catch (const tarvo::krdesign::TUsageError& e) {
-        if (*e.what())
-            std::fprintf(stderr, "krdesign: %s\n", e.what());
+        std::fprintf(stderr, "krdesign: %s\n", e.what());
         std::fputs(tarvo::krdesign::UsageText().c_str(), stderr);
         return 2;
     } catch (const std::exception& e) {

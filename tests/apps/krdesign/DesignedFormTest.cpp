@@ -248,7 +248,8 @@ TEST_F(DesignedFormFixture, PastedComponentsGetFreeNamesAPlaceOfTheirOwnAndTheir
     document.CopySelection();
     document.Select(Find("Panel2"));
     ASSERT_TRUE(document.Paste());
-    EXPECT_EQ(Find<TButton>("Button3")->Parent(), panel);
+    // A paste reads the form again: every component is a new one.
+    EXPECT_EQ(Find<TButton>("Button3")->Parent(), Find("Panel2"));
     EXPECT_EQ(Find<TButton>("Button3")->Left(), 16);
 
     document.Undo();

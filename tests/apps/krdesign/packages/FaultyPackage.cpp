@@ -8,7 +8,9 @@
 
 namespace tarvo {
 
-void RegisterFaulty()
+// The null write is meant: a sanitizer's check must not turn it into a
+// report before it reaches the processor.
+__attribute__((no_sanitize("undefined"))) void RegisterFaulty()
 {
 #if defined(FAULT_CRASH)
     volatile int* nowhere = nullptr;
