@@ -18,6 +18,7 @@
 #include "skin/KrSkin.h"
 #include "tests/host/widgets/WidgetTesting.h"
 #include "tests/support/Headless.h"
+#include "tests/support/SkinFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
@@ -31,40 +32,8 @@
 
 namespace tarvo::test {
 
-template<typename T>
-T& Part(const TForm& form, const std::string& name)
-{
-    T* part = dynamic_cast<T*>(form.FindComponent(name));
-    if (!part)
-        throw Exception(form.Name() + " has no " + name);
-    return *part;
-}
-
-// The middle of a control, in its form's coordinates.
-inline TPoint Centre(const TControl& control)
-{
-    TPoint origin = control.FormOrigin();
-    return Point(origin.X + control.Width() / 2, origin.Y + control.Height() / 2);
-}
-
-inline void ClickOn(TForm& form, const TControl& control)
-{
-    TPoint p = Centre(control);
-    Headless().Click(form, p.X, p.Y);
-}
-
 inline void ClickButton(TForm& form, const std::string& name) { ClickOn(form, Part<TButton>(form, name)); }
 
-// A bitmap of one colour.
-inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor color, TPixelFormat format = pf24bit)
-{
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(width, height);
-    bitmap->SetPixelFormat(format);
-    bitmap->Canvas()->Brush()->SetColor(color);
-    bitmap->Canvas()->FillRect(Rect(0, 0, width, height));
-    return bitmap;
-}
 
 // A shown form holding a composer and a skin, the skin showing a solid
 // 200 x 120 graphic named "back" in BackColour, for the dialogs that work

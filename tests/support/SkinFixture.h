@@ -52,10 +52,12 @@ inline std::unique_ptr<TBitmap> StripBitmap(
     return bitmap;
 }
 
-// A solid bitmap of one colour.
-inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor colour)
+// A bitmap of one colour, in the given pixel format.
+inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor colour, TPixelFormat format = pf24bit)
 {
-    return StripBitmap(width, height, { colour });
+    auto bitmap = StripBitmap(width, height, { colour });
+    bitmap->SetPixelFormat(format);
+    return bitmap;
 }
 
 // Writes form to text, reads the text into a fresh form and expects the
