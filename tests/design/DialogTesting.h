@@ -34,40 +34,12 @@ namespace tarvo::test {
 
 inline void ClickButton(TForm& form, const std::string& name) { ClickOn(form, Part<TButton>(form, name)); }
 
-
-// A shown form holding a composer and a skin, the skin showing a solid
-// 200 x 120 graphic named "back" in BackColour, for the dialogs that work
-// on a skin.
-struct TSkinForm {
-    static constexpr TColor BackColour = 0x404040;
-
-    TSkinForm()
-        : Form(std::make_unique<TForm>(nullptr))
+// The skinned form of the dialogs' tests: a 200 x 120 background.
+struct TDialogSkinForm : TSkinForm {
+    TDialogSkinForm()
+        : TSkinForm(200, 120)
     {
-        RegisterStandardClasses();
-        Form->SetName("SkinForm");
-        Composer = new TKrComposer(Form.get());
-        Composer->SetName("KrComposer1");
-        Skin = new TKrSkin(Form.get());
-        Skin->SetName("KrSkin1");
-        Skin->SetParent(Form.get());
-        AddGraphic("back", *SolidBitmap(200, 120, BackColour));
-        Skin->SetComposer(Composer);
-        Skin->SetGraphicName("back");
-        Form->Show();
     }
-
-    void AddGraphic(const std::string& name, TBitmap& bitmap)
-    {
-        TKrGraphic graphic;
-        graphic.SetName(name);
-        graphic.SetBitmap(&bitmap);
-        Composer->Graphics()->Add(&graphic);
-    }
-
-    std::unique_ptr<TForm> Form;
-    TKrComposer* Composer { nullptr };
-    TKrSkin* Skin { nullptr };
 };
 
 // Queues the answer to the next message box: remembers its text and
