@@ -26,19 +26,23 @@ function(tarvo_install)
         NAMESPACE TarvoSurfaces::
         DESTINATION ${TARVO_INSTALL_CMAKEDIR})
 
-    # The installed programs find the shared libraries next to them, wherever
-    # the prefix is.
-    file(RELATIVE_PATH bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
-    file(RELATIVE_PATH package_to_lib "/${TARVO_INSTALL_PACKAGEDIR}" "/${CMAKE_INSTALL_LIBDIR}")
     set(programs krskin)
     if(TARGET krdesign)
         list(APPEND programs krdesign)
     endif()
-    set_target_properties(${programs} PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
     install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(TARGET Krxd2009)
-        set_target_properties(Krxd2009 PROPERTIES INSTALL_RPATH "$ORIGIN/${package_to_lib}")
         install(TARGETS Krxd2009 LIBRARY DESTINATION ${TARVO_INSTALL_PACKAGEDIR})
+    endif()
+    if(BUILD_SHARED_LIBS)
+        # The installed programs and modules find our shared libraries from
+        # their own place, wherever the prefix is.
+        file(RELATIVE_PATH bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+        set_target_properties(${programs} PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+        if(TARGET Krxd2009)
+            file(RELATIVE_PATH package_to_lib "/${TARVO_INSTALL_PACKAGEDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+            set_target_properties(Krxd2009 PROPERTIES INSTALL_RPATH "$ORIGIN/${package_to_lib}")
+        endif()
     endif()
 
     install(FILES
