@@ -37,6 +37,7 @@ TARVO_EXCEPTION(EInvalidGraphic, Exception);
 TARVO_EXCEPTION(EInvalidOperation, Exception);
 TARVO_EXCEPTION(EComponentError, Exception);
 TARVO_EXCEPTION(EOutOfResources, Exception);
+TARVO_EXCEPTION(EPackageError, Exception);
 
 #undef TARVO_EXCEPTION
 

@@ -24,6 +24,8 @@ void RegisterClassInfo(const TClassInfo& info)
     Registered().push_back(&info);
 }
 
+void UnregisterClassInfo(const TClassInfo& info) { std::erase(Registered(), &info); }
+
 const TClassInfo* FindClass(std::string_view className)
 {
     for (const TClassInfo* info : Registered())

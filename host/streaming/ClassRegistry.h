@@ -12,6 +12,9 @@ namespace tarvo {
 // the same name raises EFilerError.
 void RegisterClassInfo(const TClassInfo& info);
 
+// Takes a class out of the registry (nothing when it is not in it).
+void UnregisterClassInfo(const TClassInfo& info);
+
 template<typename T>
 void RegisterClass()
 {

@@ -72,6 +72,21 @@ void AddClassInfo(std::unique_ptr<TClassInfo> info)
     BuiltClasses().emplace(key, std::move(info));
 }
 
+void RetireClassInfos(const std::function<bool(const TClassInfo&)>& match)
+{
+    // Never destroyed, even at exit (see the header).
+    static auto* retired = new std::vector<std::unique_ptr<TClassInfo>>;
+    auto& classes = BuiltClasses();
+    for (auto it = classes.begin(); it != classes.end();) {
+        if (match(*it->second)) {
+            retired->push_back(std::move(it->second));
+            it = classes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 const TClassInfo* FindBuiltClassInfo(const std::type_info& type)
 {
     auto& classes = BuiltClasses();

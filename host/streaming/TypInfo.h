@@ -118,6 +118,10 @@ public:
     // publishes nothing. pkComponent: the class a referenced component must
     // be an instance of.
     const TClassInfo* ObjectClass() const;
+    // The C++ type the property holds: the enumeration, set, sub-object
+    // class (TStrings for lists), referenced class or integer type;
+    // std::string for strings. Property editors are chosen by it.
+    const std::type_info& ValueType() const { return *FValueType; }
     // True when the property has no setter; a sub-object without one is
     // still edited in place, through its own properties.
     bool ReadOnly() const;
@@ -185,6 +189,7 @@ private:
     int64_t FMin { 0 };
     int64_t FMax { 0 };
     const TClassInfo* (*FObjectClass)() { nullptr };
+    const std::type_info* FValueType { &typeid(void) };
     TDefaultKind FDefaultKind { dkNone };
     int64_t FDefaultOrdinal { 0 };
     std::string FDefaultString;
@@ -295,6 +300,11 @@ namespace detail {
 
 std::string TypeName(const std::type_info& type);
 void AddClassInfo(std::unique_ptr<TClassInfo> info);
+// Takes the matching descriptions out of the lookup, for classes whose code
+// is about to go (an unloaded module). They are kept, never freed: a
+// description may still be referenced by the module's first-use cache if
+// the module stays mapped, and its destructor would run the module's code.
+void RetireClassInfos(const std::function<bool(const TClassInfo&)>& match);
 const TClassInfo* FindBuiltClassInfo(const std::type_info& type);
 [[noreturn]] void WrongClass(const TPersistent* instance, const std::string& className);
 
@@ -542,6 +552,7 @@ public:
         using Target = std::conditional_t<std::is_void_v<C>, std::remove_pointer_t<detail::TValueOf<T, G>>, C>;
         static_assert(std::derived_from<Target, TComponent>, "a reference names a component class");
         TPropInfo& info = Add(std::move(name), pkComponent);
+        info.FValueType = &typeid(Target);
         info.FObjectClass = &detail::ClassInfoPointer<Target>;
         info.FAcceptsComponent = [](const TComponent* c) { return dynamic_cast<const Target*>(c) != nullptr; };
         info.FGetComponent = [get](TPersistent* p) -> TComponent* { return std::invoke(get, detail::Cast<T>(p)); };
@@ -637,6 +648,7 @@ private:
                 : static_cast<int64_t>(std::numeric_limits<V>::max());
         }
         info.FEnumNames = std::move(names);
+        info.FValueType = &typeid(V);
         if (kind == pkColor)
             info.FIdents = ColorIdents();
         if (defaultValue) {
@@ -652,6 +664,7 @@ private:
     TPropInfo& StringProperty(std::string name, G get, S set)
     {
         TPropInfo& info = Add(std::move(name), pkString);
+        info.FValueType = &typeid(std::string);
         info.FGetString = [get](TPersistent* p) { return std::string(std::invoke(get, detail::Cast<T>(p))); };
         info.FSetString = [set](TPersistent* p, const std::string& v) { std::invoke(set, detail::Cast<T>(p), v); };
         return info;
@@ -661,6 +674,7 @@ private:
     TPropInfo& ObjectProperty(std::string name, TPropKind kind, G get, S set)
     {
         TPropInfo& info = Add(std::move(name), kind);
+        info.FValueType = &typeid(Sub);
         info.FGetObject = [get](TPersistent* p) -> TPersistent* {
             return detail::AsPointer(std::invoke(get, detail::Cast<T>(p)));
         };
