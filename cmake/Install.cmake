@@ -31,18 +31,16 @@ function(tarvo_install)
         list(APPEND programs krdesign)
     endif()
     install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    if(TARGET Krxd2009)
-        install(TARGETS Krxd2009 LIBRARY DESTINATION ${TARVO_INSTALL_PACKAGEDIR})
-    endif()
     if(BUILD_SHARED_LIBS)
-        # The installed programs and modules find our shared libraries from
-        # their own place, wherever the prefix is.
+        # The installed programs find our shared libraries from their own
+        # place, wherever the prefix is.
         file(RELATIVE_PATH bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
         set_target_properties(${programs} PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
-        if(TARGET Krxd2009)
-            file(RELATIVE_PATH package_to_lib "/${TARVO_INSTALL_PACKAGEDIR}" "/${CMAKE_INSTALL_LIBDIR}")
-            set_target_properties(Krxd2009 PROPERTIES INSTALL_RPATH "$ORIGIN/${package_to_lib}")
-        endif()
+    endif()
+    # A package module links none of our libraries: it uses those of the
+    # program that loads it.
+    if(TARGET Krxd2009)
+        install(TARGETS Krxd2009 LIBRARY DESTINATION ${TARVO_INSTALL_PACKAGEDIR})
     endif()
 
     install(FILES
