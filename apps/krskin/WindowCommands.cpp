@@ -14,6 +14,8 @@
 #include "skin/KrSkin.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace tarvo::krskin {
 
@@ -45,10 +47,20 @@ void RunWindow(TForm& form)
     Application().Run();
 }
 
+// The demo's files: TARVO_DEMO_DIR when set; beside an installed krskin
+// (bin/krskin finds share/tarvo/demo, wherever the prefix is); else the
+// source tree it was built from.
 std::string DemoDir()
 {
     if (const char* dir = std::getenv("TARVO_DEMO_DIR"))
         return dir;
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::filesystem::path installed = program.parent_path().parent_path() / TARVO_INSTALLED_DEMO_DIR;
+        if (std::filesystem::is_regular_file(installed / "stopwatch.form", error))
+            return installed.string();
+    }
     return TARVO_DEMO_DIR;
 }
 

@@ -49,10 +49,13 @@ public:
             Check(curIndex);
             return;
         }
-        T* item = Items(curIndex);
-        Check(newIndex);
-        FItems.erase(FItems.begin() + curIndex);
-        FItems.insert(FItems.begin() + newIndex, item);
+        auto current = FItems.begin() + Check(curIndex);
+        auto target = FItems.begin() + Check(newIndex);
+        // Shifts the entries between the two places by one, in place.
+        if (curIndex < newIndex)
+            std::rotate(current, current + 1, target + 1);
+        else
+            std::rotate(target, current, current + 1);
     }
     T* First() const { return Items(0); }
     T* Last() const { return Items(Count() - 1); }

@@ -114,9 +114,9 @@ private:
 
 // What owner registered, as the designer would list it.
 struct TRegistrationSummary {
-    std::vector<std::string> Components; // "Page: TClass"
+    std::vector<std::string> Components;       // "Page: TClass"
     std::vector<std::string> ComponentEditors; // "TClass: TEditor"
-    std::vector<std::string> PropertyEditors; // "TEditor"
+    std::vector<std::string> PropertyEditors;  // "TEditor"
 };
 TRegistrationSummary RegistrationsOf(TRegistrationOwner owner);
 // Removes everything owner registered, the classes it put into the form

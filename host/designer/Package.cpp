@@ -100,6 +100,14 @@ std::unique_ptr<TPackage> LoadPackage(const std::string& path)
 {
     if (!FileExists(path))
         throw EPackageError("Package " + path + " does not exist");
+    // A module loaded twice is one module: its registrations would be made
+    // twice and its classes forgotten when the first of the two went.
+    if (void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        bool isPackage = std::any_of(Loaded().begin(), Loaded().end(), [&](const TPackage* p) { return p->FHandle == loaded; });
+        dlclose(loaded);
+        if (isPackage)
+            throw EPackageError("Package " + path + " is already loaded");
+    }
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)

@@ -29,7 +29,6 @@ namespace tarvo {
 
 class TBitmap;
 
-
 // Raised by a package whose interface version differs from the program's.
 inline constexpr int PackageAbiVersion = 1;
 
@@ -84,6 +83,6 @@ bool LoadPackageBitmap(std::string_view name, TBitmap& bitmap);
 
 // The entry points of a package whose registration function is
 // registerFunction (a function of no arguments).
-#define TARVO_PACKAGE(registerFunction)                                                    \
+#define TARVO_PACKAGE(registerFunction)                                                      \
     TARVO_PACKAGE_EXPORT int TarvoPackageAbiVersion() { return ::tarvo::PackageAbiVersion; } \
     TARVO_PACKAGE_EXPORT void TarvoPackageRegister() { registerFunction(); }

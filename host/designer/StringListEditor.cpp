@@ -6,6 +6,7 @@
 #include "host/widgets/Edit.h"
 #include "host/widgets/Label.h"
 #include "host/widgets/ListBox.h"
+#include "host/widgets/Theme.h"
 
 #include <algorithm>
 #include <string>
@@ -14,11 +15,11 @@ namespace tarvo {
 
 namespace {
 
-constexpr int Margin = 10;
-constexpr int Gap = 8;
-constexpr int FieldHeight = 23;
-constexpr int ButtonHeight = 25;
-constexpr int ButtonWidth = 88;
+constexpr int Margin = theme::DialogMargin;
+constexpr int Gap = theme::DialogGap;
+using theme::ButtonHeight;
+using theme::ButtonWidth;
+using theme::FieldHeight;
 
 TButton* MakeButton(TForm* form, const char* name, const char* caption)
 {

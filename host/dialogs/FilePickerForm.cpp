@@ -25,11 +25,11 @@ namespace tarvo {
 namespace {
 
 // Layout, in pixels.
-constexpr int Margin = 10;
-constexpr int Gap = 8;
-constexpr int FieldHeight = 23;
-constexpr int ButtonHeight = 25;
-constexpr int ButtonWidth = 88;
+constexpr int Margin = theme::DialogMargin;
+constexpr int Gap = theme::DialogGap;
+using theme::ButtonHeight;
+using theme::ButtonWidth;
+using theme::FieldHeight;
 constexpr int UpButtonSize = 25;
 constexpr int PreviewWidth = 190;
 constexpr TColor StatusColor = RGB(196, 43, 28);

@@ -39,6 +39,14 @@ inline constexpr TColor ScrollThumbHot = RGB(166, 166, 166);
 // Width of a vertical scroll bar (and height of a horizontal one).
 inline constexpr int ScrollBarSize = 17;
 
+// The toolkit's own dialogs: the margin inside the form, the gap between
+// controls, and the height of a text field and the size of a push button.
+inline constexpr int DialogMargin = 10;
+inline constexpr int DialogGap = 8;
+inline constexpr int FieldHeight = 23;
+inline constexpr int ButtonHeight = 25;
+inline constexpr int ButtonWidth = 88;
+
 // How a button-like part looks now.
 struct TFaceState {
     bool Enabled { true };

@@ -82,7 +82,7 @@ TEST(DialogPicturesTest, DrawsEachDialogWithTheDemoSkin)
         dialog.ShowModal();
     }
     {
-        test::TSkinForm skinForm;
+        test::TDialogSkinForm skinForm;
         TKrExportDialog dialog(nullptr);
         dialog.SetSkin(skinForm.Skin);
         Application().AddModalHook([&](TForm&) {
@@ -92,7 +92,7 @@ TEST(DialogPicturesTest, DrawsEachDialogWithTheDemoSkin)
         dialog.ShowModal();
     }
     {
-        test::TSkinForm skinForm;
+        test::TDialogSkinForm skinForm;
         TForm* owner = skinForm.Form.get();
         auto place = [&](TControl* control, const std::string& name) {
             control->SetName(name);

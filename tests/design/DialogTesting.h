@@ -18,6 +18,7 @@
 #include "skin/KrSkin.h"
 #include "tests/host/widgets/WidgetTesting.h"
 #include "tests/support/Headless.h"
+#include "tests/support/SkinFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
@@ -31,74 +32,14 @@
 
 namespace tarvo::test {
 
-template<typename T>
-T& Part(const TForm& form, const std::string& name)
-{
-    T* part = dynamic_cast<T*>(form.FindComponent(name));
-    if (!part)
-        throw Exception(form.Name() + " has no " + name);
-    return *part;
-}
-
-// The middle of a control, in its form's coordinates.
-inline TPoint Centre(const TControl& control)
-{
-    TPoint origin = control.FormOrigin();
-    return Point(origin.X + control.Width() / 2, origin.Y + control.Height() / 2);
-}
-
-inline void ClickOn(TForm& form, const TControl& control)
-{
-    TPoint p = Centre(control);
-    Headless().Click(form, p.X, p.Y);
-}
-
 inline void ClickButton(TForm& form, const std::string& name) { ClickOn(form, Part<TButton>(form, name)); }
 
-// A bitmap of one colour.
-inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor color, TPixelFormat format = pf24bit)
-{
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(width, height);
-    bitmap->SetPixelFormat(format);
-    bitmap->Canvas()->Brush()->SetColor(color);
-    bitmap->Canvas()->FillRect(Rect(0, 0, width, height));
-    return bitmap;
-}
-
-// A shown form holding a composer and a skin, the skin showing a solid
-// 200 x 120 graphic named "back" in BackColour, for the dialogs that work
-// on a skin.
-struct TSkinForm {
-    static constexpr TColor BackColour = 0x404040;
-
-    TSkinForm()
-        : Form(std::make_unique<TForm>(nullptr))
+// The skinned form of the dialogs' tests: a 200 x 120 background.
+struct TDialogSkinForm : TSkinForm {
+    TDialogSkinForm()
+        : TSkinForm(200, 120)
     {
-        RegisterStandardClasses();
-        Form->SetName("SkinForm");
-        Composer = new TKrComposer(Form.get());
-        Composer->SetName("KrComposer1");
-        Skin = new TKrSkin(Form.get());
-        Skin->SetName("KrSkin1");
-        Skin->SetParent(Form.get());
-        AddGraphic("back", *SolidBitmap(200, 120, BackColour));
-        Skin->SetComposer(Composer);
-        Skin->SetGraphicName("back");
-        Form->Show();
     }
-
-    void AddGraphic(const std::string& name, TBitmap& bitmap)
-    {
-        TKrGraphic graphic;
-        graphic.SetName(name);
-        graphic.SetBitmap(&bitmap);
-        Composer->Graphics()->Add(&graphic);
-    }
-
-    std::unique_ptr<TForm> Form;
-    TKrComposer* Composer { nullptr };
-    TKrSkin* Skin { nullptr };
 };
 
 // Queues the answer to the next message box: remembers its text and

@@ -84,7 +84,7 @@ T* Place(TWinControl* parent, TComponent* owner, const std::string& name, int to
 // edit on it, a skinned button, a label Label2, an image clip and an edit
 // bEdit. Offered are Edit1, Panel1, Label2 and bEdit.
 struct KrAutoSaveDlgTest : testing::Test
-    , test::TSkinForm {
+    , test::TDialogSkinForm {
     test::TModalHookGuard hooks;
     TForm* owner { Form.get() };
 
@@ -282,7 +282,7 @@ TEST_F(KrAutoSaveDlgTest, EdgeCasesOfTheOfferedControls)
     // A skin with skinned controls only: two empty lists, and OK empties
     // the list.
     {
-        test::TSkinForm bare;
+        test::TDialogSkinForm bare;
         Place<TKrButton>(bare.Skin, bare.Form.get(), "KrButton1", 0);
         bare.Skin->AutoSave()->Add("Edit9");
         TKrAutoSaveDialog dialog(nullptr);

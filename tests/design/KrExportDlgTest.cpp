@@ -85,7 +85,7 @@ Names Entries(const std::string& folder)
 }
 
 struct KrExportDlgTest : testing::Test
-    , test::TSkinForm {
+    , test::TDialogSkinForm {
     test::TModalHookGuard hooks;
     test::TKrxdIniGuard ini;
     test::TempDir files;

@@ -195,7 +195,7 @@ TEST_F(KrImageClipDlgTest, SaveAsWritesA24BitBitmapUnderExactlyTheChosenName)
 
 TEST_F(KrImageClipDlgTest, TheImageClipsCutOutIsSavedAsTheEditorHandsItOver)
 {
-    test::TSkinForm skin;
+    test::TDialogSkinForm skin;
     auto background = Pattern(200, 120);
     skin.Composer->Graphics()->Graphic(0)->SetBitmap(background.get());
     auto* clip = new TKrImageClip(skin.Form.get());

@@ -6,10 +6,10 @@
 #include "controls/KrLabel.h"
 #include "controls/KrRegisterClasses.h"
 #include "graphics/KrComposer.h"
-#include "host/designer/Package.h"
-#include "host/streaming/ClassRegistry.h"
 #include "host/core/Unicode.h"
+#include "host/designer/Package.h"
 #include "host/graphics/Bitmap.h"
+#include "host/streaming/ClassRegistry.h"
 #include "skin/KrSkin.h"
 
 #include <gtest/gtest.h>

@@ -9,25 +9,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace tarvo {
 namespace {
 
-void Put32(std::vector<uint8_t>& b, int32_t v)
+// The buffers are sized up front and filled in place: gcc 12 at -O3 takes
+// appends to a small vector for overflows that cannot happen.
+void Set32(std::vector<uint8_t>& b, size_t offset, int32_t v)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+    for (size_t i = 0; i < 4; ++i)
+        b.at(offset + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 // A list stream: the magic, count and the given record bytes.
 std::vector<uint8_t> ListStream(int32_t count, const std::vector<uint8_t>& records)
 {
-    std::vector<uint8_t> b;
-    Put32(b, KrGraphicsMagic);
-    Put32(b, count);
-    b.insert(b.end(), records.begin(), records.end());
+    std::vector<uint8_t> b(8 + records.size());
+    Set32(b, 0, KrGraphicsMagic);
+    Set32(b, 4, count);
+    std::copy(records.begin(), records.end(), b.begin() + 8);
     return b;
 }
 
@@ -45,10 +48,9 @@ std::string ReadError(const std::vector<uint8_t>& bytes, TKrGraphics& list)
 TEST(KrGraphicsLimits, NameLengthAtTheLimitReadsAndOnePastIsRefusedBeforeReading)
 {
     // A whole name of the longest length, then an empty bitmap.
-    std::vector<uint8_t> record;
-    Put32(record, KrMaxGraphicNameLength);
-    record.insert(record.end(), static_cast<size_t>(KrMaxGraphicNameLength), 'n');
-    record.push_back(1);
+    std::vector<uint8_t> record(4 + static_cast<size_t>(KrMaxGraphicNameLength) + 1, 'n');
+    Set32(record, 0, KrMaxGraphicNameLength);
+    record.back() = 1;
     TKrGraphics list;
     TMemoryStream whole(ListStream(1, record));
     list.LoadFromStream(whole);
@@ -68,9 +70,8 @@ TEST(KrGraphicsLimits, NameLengthAtTheLimitReadsAndOnePastIsRefusedBeforeReading
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<uint8_t> claim;
-        Put32(claim, c.Length);
-        claim.insert(claim.end(), 8, 'n');
+        std::vector<uint8_t> claim(4 + 8, 'n');
+        Set32(claim, 0, c.Length);
         TKrGraphics other;
         std::string error = ReadError(ListStream(1, claim), other);
         EXPECT_NE(error.find(c.Error), std::string::npos) << error;
@@ -82,11 +83,9 @@ TEST(KrGraphicsLimits, RecordCountMayNotPromiseMoreRecordsThanTheBytesHold)
 {
     // Each record takes at least five bytes (a zero name length and the
     // empty flag); 20 bytes hold at most four.
-    std::vector<uint8_t> four;
-    for (int i = 0; i < 4; ++i) {
-        Put32(four, 0);
-        four.push_back(1);
-    }
+    std::vector<uint8_t> four(4 * 5, 0);
+    for (size_t i = 0; i < 4; ++i)
+        four[i * 5 + 4] = 1;
     TKrGraphics list;
     TMemoryStream fits(ListStream(4, four));
     list.LoadFromStream(fits);

@@ -1,6 +1,6 @@
+#include "host/core/Strings.h"
 #include "host/core/Exceptions.h"
 #include "host/core/List.h"
-#include "host/core/Strings.h"
 #include "host/core/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +171,41 @@ TEST(ListTest, MoveExchangeAndRemove)
     EXPECT_THROW(list.Items(2), EListError);
     EXPECT_THROW(list.Move(0, 5), EListError);
     EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(ListTest, MoveShiftsTheEntriesBetweenBothPlaces)
+{
+    struct Case {
+        const char* Name;
+        int From;
+        int To;
+        std::vector<int> Expected;
+    };
+    const Case cases[] = {
+        { "forward to the end", 0, 3, { 1, 2, 3, 0 } },
+        { "forward by one", 1, 2, { 0, 2, 1, 3 } },
+        { "back to the start", 3, 0, { 3, 0, 1, 2 } },
+        { "back by one", 2, 1, { 0, 2, 1, 3 } },
+        { "in place", 2, 2, { 0, 1, 2, 3 } },
+        { "target past the end", 1, 4, { 0, 1, 2, 3 } },
+        { "source before the start", -1, 2, { 0, 1, 2, 3 } },
+    };
+    int values[] = { 0, 1, 2, 3 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TList<int> list;
+        for (int& value : values)
+            list.Add(&value);
+        bool inRange = c.From >= 0 && c.From < 4 && c.To >= 0 && c.To < 4;
+        if (inRange)
+            list.Move(c.From, c.To);
+        else
+            EXPECT_THROW(list.Move(c.From, c.To), EListError);
+        std::vector<int> order;
+        for (int* item : list)
+            order.push_back(*item);
+        EXPECT_EQ(order, c.Expected);
+    }
 }
 
 } // namespace

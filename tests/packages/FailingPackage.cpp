@@ -26,8 +26,14 @@ void RegisterBroken()
 #if defined(FAILING_REGISTER)
 TARVO_PACKAGE(tarvo::RegisterBroken)
 #elif defined(OLD_INTERFACE)
-TARVO_PACKAGE_EXPORT int TarvoPackageAbiVersion() { return tarvo::PackageAbiVersion + 1; }
+TARVO_PACKAGE_EXPORT int TarvoPackageAbiVersion()
+{
+    return tarvo::PackageAbiVersion + 1;
+}
 TARVO_PACKAGE_EXPORT void TarvoPackageRegister() { tarvo::RegisterBroken(); }
 #else
-TARVO_PACKAGE_EXPORT int TarvoPackageSomethingElse() { return 0; }
+TARVO_PACKAGE_EXPORT int TarvoPackageSomethingElse()
+{
+    return 0;
+}
 #endif

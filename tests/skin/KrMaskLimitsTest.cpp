@@ -16,10 +16,11 @@ namespace {
 
 std::vector<uint8_t> SizeOnly(int32_t size)
 {
-    std::vector<uint8_t> b;
-    for (int shift = 0; shift < 32; shift += 8)
-        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(size) >> shift));
-    b.insert(b.end(), 32, 0);
+    // Sized up front and filled in place: gcc 12 at -O3 takes appends to a
+    // small vector for overflows that cannot happen.
+    std::vector<uint8_t> b(4 + 32, 0);
+    for (size_t i = 0; i < 4; ++i)
+        b[i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
     return b;
 }
 

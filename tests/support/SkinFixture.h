@@ -2,6 +2,7 @@
 
 #include "graphics/KrComposer.h"
 #include "graphics/KrGraphics.h"
+#include "host/StandardClasses.h"
 #include "host/backend/headless/HeadlessBackend.h"
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
@@ -11,7 +12,6 @@
 #include "host/streaming/FormReader.h"
 #include "host/streaming/FormWriter.h"
 #include "host/streaming/TypInfo.h"
-#include "host/StandardClasses.h"
 #include "skin/KrSkin.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +52,12 @@ inline std::unique_ptr<TBitmap> StripBitmap(
     return bitmap;
 }
 
-// A solid bitmap of one colour.
-inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor colour)
+// A bitmap of one colour, in the given pixel format.
+inline std::unique_ptr<TBitmap> SolidBitmap(int width, int height, TColor colour, TPixelFormat format = pf24bit)
 {
-    return StripBitmap(width, height, { colour });
+    auto bitmap = StripBitmap(width, height, { colour });
+    bitmap->SetPixelFormat(format);
+    return bitmap;
 }
 
 // Writes form to text, reads the text into a fresh form and expects the
@@ -70,13 +72,13 @@ inline std::unique_ptr<TForm> ReloadForm(TForm& form)
 }
 
 // A shown headless form holding a composer and a skin whose background is
-// a solid 400 x 300 graphic named "back" in BackColour. Controls are placed
-// on Skin; graphics are added with AddGraphic.
-class SkinFixture : public testing::Test {
-public:
+// a solid graphic named "back" in BackColour, 400 x 300 unless told
+// otherwise. Controls are placed on Skin; graphics are added with
+// AddGraphic.
+struct TSkinForm {
     static constexpr TColor BackColour = 0x404040;
 
-    SkinFixture()
+    explicit TSkinForm(int backWidth = 400, int backHeight = 300)
     {
         RegisterSkinClasses();
         Form = std::make_unique<TForm>(nullptr);
@@ -86,7 +88,7 @@ public:
         Skin = new TKrSkin(Form.get());
         Skin->SetName("KrSkin1");
         Skin->SetParent(Form.get());
-        AddGraphic("back", *SolidBitmap(400, 300, BackColour));
+        AddGraphic("back", *SolidBitmap(backWidth, backHeight, BackColour));
         Skin->SetComposer(Composer);
         Skin->SetGraphicName("back");
         Form->Show();
@@ -100,6 +102,15 @@ public:
         Composer->Graphics()->Add(&graphic);
     }
 
+    std::unique_ptr<TForm> Form;
+    TKrComposer* Composer { nullptr };
+    TKrSkin* Skin { nullptr };
+};
+
+// The same form as a test fixture, with pointer input and presented pixels.
+class SkinFixture : public testing::Test
+    , public TSkinForm {
+public:
     THeadlessBackend& Input() { return dynamic_cast<THeadlessBackend&>(Application().Backend()); }
 
     // The presented colour at a point of the form, as 0x00BBGGRR.
@@ -135,10 +146,6 @@ public:
         TPoint o = control.FormOrigin();
         return Shown(o.X + x, o.Y + y);
     }
-
-    std::unique_ptr<TForm> Form;
-    TKrComposer* Composer { nullptr };
-    TKrSkin* Skin { nullptr };
 };
 
 // Expects a and b, of one class, to hold equal published properties;

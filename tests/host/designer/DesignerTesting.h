@@ -35,20 +35,4 @@ inline TPropertyEditorPtr FindEditor(const std::vector<TPersistent*>& selection,
     return found;
 }
 
-// A named control of a form, of class T.
-template<typename T>
-T& Part(TComponent& form, const std::string& name)
-{
-    T* part = dynamic_cast<T*>(form.FindComponent(name));
-    if (!part)
-        throw std::runtime_error("the form has no " + name);
-    return *part;
-}
-
-inline void ClickOn(TForm& form, TControl& control)
-{
-    TPoint origin = control.FormOrigin();
-    Headless().Click(form, origin.X + control.Width() / 2, origin.Y + control.Height() / 2);
-}
-
 } // namespace tarvo::test

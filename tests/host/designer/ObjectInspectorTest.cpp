@@ -73,8 +73,7 @@ struct InspectorFixture : testing::Test {
 
 TEST_F(InspectorFixture, ShowsThePropertiesSortedAndExpandsSubProperties)
 {
-    EXPECT_EQ(Names(), (std::vector<std::string> { "Bounds", "Buddy", "Caption", "Color", "Count", "Font", "Hint",
-                           "Lines", "Name", "Parts", "Style", "Tag", "Visible" }));
+    EXPECT_EQ(Names(), (std::vector<std::string> { "Bounds", "Buddy", "Caption", "Color", "Count", "Font", "Hint", "Lines", "Name", "Parts", "Style", "Tag", "Visible" }));
     EXPECT_EQ(inspector->Rows().Value(Row("Color")), "clBtnFace");
 
     ClickRect(inspector->ExpanderRect(Row("Bounds")));

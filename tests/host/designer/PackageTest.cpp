@@ -29,6 +29,17 @@ TEST(Package, RegistersWhatItBringsAndTakesItAllAwayWhenUnloaded)
         auto package = LoadPackage(PackagePath("probe_package"));
         EXPECT_EQ(package->FileName(), PackagePath("probe_package"));
         ASSERT_EQ(LoadedPackages().size(), 1u);
+        EXPECT_THROW(
+            {
+                try {
+                    LoadPackage(PackagePath("probe_package"));
+                } catch (const EPackageError& e) {
+                    EXPECT_NE(std::string(e.what()).find("is already loaded"), std::string::npos) << e.what();
+                    throw;
+                }
+            },
+            EPackageError);
+        EXPECT_EQ(LoadedPackages().size(), 1u);
 
         ASSERT_TRUE(HasPage("Probes"));
         const TClassInfo* probeClass = FindClass("TProbeComponent");

@@ -32,16 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
+using test::Centre;
+using test::ClickOn;
 using test::Headless;
-
-template<typename T>
-T& Part(TForm& form, const std::string& name)
-{
-    T* part = dynamic_cast<T*>(form.FindComponent(name));
-    if (!part)
-        throw Exception("the picker has no " + name);
-    return *part;
-}
+using test::Part;
 
 TListBox& List(TForm& form) { return Part<TListBox>(form, "FileList"); }
 TEdit& NameBox(TForm& form) { return Part<TEdit>(form, "FileNameEdit"); }
@@ -58,18 +52,6 @@ Names Listed(TForm& form)
     return names;
 }
 
-// The centre of a control, in its form's coordinates.
-TPoint Centre(TControl& control)
-{
-    TPoint origin = control.FormOrigin();
-    return Point(origin.X + control.Width() / 2, origin.Y + control.Height() / 2);
-}
-
-void ClickOn(TForm& form, TControl& control)
-{
-    TPoint p = Centre(control);
-    Headless().Click(form, p.X, p.Y);
-}
 
 TPoint ItemPoint(TForm& form, const std::string& item)
 {
