@@ -144,7 +144,8 @@ std::vector<std::string> LibraryPackagePlaces(const std::string& programDir)
 {
     std::filesystem::path dir(programDir);
     std::vector<std::filesystem::path> places { dir / LibraryPackageName,
-        dir / ".." / ".." / "package" / LibraryPackageName, dir / ".." / "lib" / "tarvo" / "packages" / LibraryPackageName };
+        dir / ".." / ".." / "package" / LibraryPackageName,
+        dir / KRDESIGN_INSTALLED_PACKAGE_DIR / LibraryPackageName };
     std::vector<std::string> paths;
     for (const std::filesystem::path& p : places)
         paths.push_back(p.lexically_normal().string());

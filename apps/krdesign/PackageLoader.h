@@ -56,7 +56,8 @@ private:
 
 // Where the library's package is looked for, first first: beside the
 // program, in the build tree's package folder (the program in
-// apps/krdesign), and in the installed layout (bin/ and lib/tarvo/packages/).
+// apps/krdesign), and in the installed layout (the package folder of the
+// installation, lib/tarvo/packages/ below the prefix).
 std::vector<std::string> LibraryPackagePlaces(const std::string& programDir);
 
 } // namespace tarvo::krdesign
