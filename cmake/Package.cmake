@@ -52,6 +52,14 @@ endfunction()
 # symbols, so that a package finds the toolkit in it. Link the layers it
 # shares with packages whole ($<LINK_LIBRARY:WHOLE_ARCHIVE,layer>), so that
 # no part a package uses is left out.
+#
+# With shared layers, each layer the program links stays a dependency of
+# the program even when the program itself uses none of it (a linker that
+# drops unused libraries would drop the design layer, whose registration
+# only a package calls).
 function(tarvo_package_host target)
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+    if(BUILD_SHARED_LIBS)
+        target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    endif()
 endfunction()
