@@ -18,6 +18,7 @@
 #include "skin/KrSkin.h"
 
 #include "bench/BenchRatios.h"
+#include "bench/BenchScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,14 +47,6 @@ constexpr int FirstRow = 8;
 constexpr int BlockColumns = 5;
 constexpr int BlockRows = 4;
 
-void AddGraphic(TKrComposer& composer, const std::string& name, TBitmap& bitmap)
-{
-    TKrGraphic graphic;
-    graphic.SetName(name);
-    graphic.Bitmap()->Assign(&bitmap);
-    composer.Graphics()->Add(&graphic);
-}
-
 TPoint CellOrigin(int column, int row) { return Point(8 + column * PitchX, 8 + row * PitchY); }
 
 // The designed form shown headless with the surface attached: a skin over
@@ -69,12 +62,7 @@ struct TDesignScene {
         form.SetBounds(0, 0, SkinW, SkinH);
         auto* composer = new TKrComposer(&form);
         composer->SetName("Composer");
-        TBitmap back;
-        back.SetSize(SkinW, SkinH);
-        for (int32_t y = 0; y < back.Height(); ++y)
-            for (int32_t x = 0; x < back.Width(); ++x)
-                back.ScanLine(y)[x] = (uint32_t(x) * 0x010305u + uint32_t(y) * 0x070301u) & 0xFFFFFF;
-        AddGraphic(*composer, "back", back);
+        bench::AddGradientBackground(*composer, SkinW, SkinH);
         // The five state pictures of a button, side by side; the first
         // (teal) shows at design time.
         TBitmap strip;
@@ -86,7 +74,7 @@ struct TDesignScene {
             strip.Canvas()->Brush()->SetColor(clFuchsia);
             strip.Canvas()->FillRect(Bounds(i * CellW, 0, 4, 4));
         }
-        AddGraphic(*composer, "cell", strip);
+        bench::AddGraphic(*composer, "cell", strip);
         auto* skin = new TKrSkin(&form);
         skin->SetName("Skin");
         skin->SetParent(&form);

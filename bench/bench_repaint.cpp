@@ -17,6 +17,7 @@
 #include "skin/KrSkin.h"
 
 #include "bench/BenchRatios.h"
+#include "bench/BenchScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,14 +34,6 @@ constexpr int ButtonW = 100;
 constexpr int ButtonH = 30;
 constexpr TColor Mask = clFuchsia;
 
-void AddGraphic(TKrComposer& composer, const std::string& name, TBitmap& bitmap)
-{
-    TKrGraphic graphic;
-    graphic.SetName(name);
-    graphic.Bitmap()->Assign(&bitmap);
-    composer.Graphics()->Add(&graphic);
-}
-
 // A shown headless form with a skin and a button at (40, 30) whose five
 // images are told apart by colour and have a mask-coloured top-left corner.
 struct TScene {
@@ -49,12 +42,7 @@ struct TScene {
         RegisterKrClasses();
         Form = std::make_unique<TForm>(nullptr);
         auto* composer = new TKrComposer(Form.get());
-        TBitmap back;
-        back.SetSize(400, 300);
-        for (int32_t y = 0; y < back.Height(); ++y)
-            for (int32_t x = 0; x < back.Width(); ++x)
-                back.ScanLine(y)[x] = (uint32_t(x) * 0x010305u + uint32_t(y) * 0x070301u) & 0xFFFFFF;
-        AddGraphic(*composer, "back", back);
+        bench::AddGradientBackground(*composer, 400, 300);
         TBitmap strip;
         strip.SetSize(5 * ButtonW, ButtonH);
         const TColor colours[] = { clRed, clLime, clBlue, clYellow, clAqua };
@@ -65,7 +53,7 @@ struct TScene {
             canvas->Brush()->SetColor(Mask);
             canvas->FillRect(Bounds(i * ButtonW, 0, 10, 10));
         }
-        AddGraphic(*composer, "button", strip);
+        bench::AddGraphic(*composer, "button", strip);
         auto* skin = new TKrSkin(Form.get());
         skin->SetParent(Form.get());
         skin->SetFormDrag(false);
@@ -103,12 +91,7 @@ struct TLargeScene {
         RegisterKrClasses();
         Form = std::make_unique<TForm>(nullptr);
         auto* composer = new TKrComposer(Form.get());
-        TBitmap back;
-        back.SetSize(SkinW, SkinH);
-        for (int32_t y = 0; y < back.Height(); ++y)
-            for (int32_t x = 0; x < back.Width(); ++x)
-                back.ScanLine(y)[x] = (uint32_t(x) * 0x010305u + uint32_t(y) * 0x070301u) & 0xFFFFFF;
-        AddGraphic(*composer, "back", back);
+        bench::AddGradientBackground(*composer, SkinW, SkinH);
         auto* skin = new TKrSkin(Form.get());
         skin->SetParent(Form.get());
         skin->SetFormDrag(false);
@@ -125,7 +108,7 @@ struct TLargeScene {
                 canvas->FillRect(Bounds(k * ButtonW, 0, 10, 10));
             }
             std::string name = "button" + std::to_string(i);
-            AddGraphic(*composer, name, strip);
+            bench::AddGraphic(*composer, name, strip);
             auto* button = new TKrButton(Form.get());
             button->SetParent(skin);
             button->SetBounds(40 + (i % 5) * 190, 60 + (i / 5) * 170, 0, 0);
