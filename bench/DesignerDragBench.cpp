@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,25 @@ void BM_CopyDamage(benchmark::State& state)
     CopyBytes(state, size_t(damage.Width()) * size_t(damage.Height()) * 4);
 }
 
+// The same pixels copied where they live: the damaged area's rows from one
+// form-sized buffer to another, as the present of the step copies them out
+// of the back buffer.
+void BM_CopyDamageRows(benchmark::State& state)
+{
+    TRect damage = TDesignScene::Damage();
+    std::vector<uint32_t> src(size_t(SkinW) * SkinH, 1), dst(size_t(SkinW) * SkinH);
+    const size_t rowBytes = size_t(damage.Width()) * 4;
+    for (auto _ : state) {
+        for (int y = damage.Top; y < damage.Bottom; ++y) {
+            size_t at = size_t(y) * SkinW + size_t(damage.Left);
+            std::memcpy(dst.data() + at, src.data() + at, rowBytes);
+        }
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rowBytes) * damage.Height());
+}
+
 // The pointer moves a grid step right and back, alternately: each step
 // moves the 20 buttons by 8 pixels, repaints and presents.
 void BM_DragStep(benchmark::State& state)
@@ -208,6 +228,7 @@ void BM_NudgeStopwatch(benchmark::State& state)
 }
 
 BENCHMARK(BM_CopyDamage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyDamageRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintDamage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyForm)->Unit(benchmark::kMicrosecond);
@@ -219,6 +240,8 @@ BENCHMARK(BM_NudgeStopwatch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return tarvo::bench::RunWithRatios(argc, argv, "A designer drag step against copying its damaged area",
-        { { "BM_DragStep", "BM_CopyDamage" }, { "BM_RepaintDamage", "BM_CopyDamage" }, { "BM_FullPaint", "BM_CopyForm" },
+        { { "BM_DragStep", "BM_CopyDamage" }, { "BM_DragStep", "BM_CopyDamageRows" },
+            { "BM_RepaintDamage", "BM_CopyDamage" }, { "BM_RepaintDamage", "BM_CopyDamageRows" },
+            { "BM_FullPaint", "BM_CopyForm" },
             { "BM_FullPaint", "BM_DragStep" } });
 }

@@ -70,7 +70,7 @@ void TKrCustomButton::SetBounds(int left, int top, int width, int height)
         width = FClipRect->Width() / FImageCount;
         height = FClipRect->Height();
     }
-    if (FGlyph) {
+    if (FGlyph && (width != FGlyph->Width() || height != FGlyph->Height())) {
         // The paint buffer may still be waiting to be composed from it.
         CompletePaintBuffer();
         FGlyph->SetSize(width, height);

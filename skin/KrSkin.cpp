@@ -499,8 +499,11 @@ void TKrSkinGraphicControl::Notification(TComponent* component, TOperation opera
 
 void TKrSkinGraphicControl::SetBounds(int left, int top, int width, int height)
 {
-    CompletePaintBuffer();
-    FPaintBuffer->SetSize(width, height);
+    // A move keeps the paint buffer, and one still to be composed can wait.
+    if (width != FPaintBuffer->Width() || height != FPaintBuffer->Height()) {
+        CompletePaintBuffer();
+        FPaintBuffer->SetSize(width, height);
+    }
     TKrGraphicControl::SetBounds(left, top, width, height);
 }
 
@@ -603,7 +606,7 @@ void TKrSkinGraphicControl::PaintMaskedImage(TBitmap& source, const TRect& sourc
 bool TKrSkinGraphicControl::ComposeMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph)
 {
     const int32_t w = Width(), h = Height();
-    if (Designing() || w <= 0 || h <= 0 || ClientRect() != Rect(0, 0, w, h))
+    if (w <= 0 || h <= 0 || ClientRect() != Rect(0, 0, w, h))
         return false;
     if (glyph.Width() != w || glyph.Height() != h || FPaintBuffer->Width() != w || FPaintBuffer->Height() != h)
         return false;
@@ -664,6 +667,9 @@ bool TKrSkinGraphicControl::ComposeMaskedImage(TBitmap& source, const TRect& sou
         }
         FPendingGlyph = &glyph;
         FPendingKey = key;
+        FPendingFrame = Designing();
+        if (FPendingFrame && shown)
+            DrawDesignFrame(*canvas);
     } else {
         FPendingGlyph = nullptr;
         for (int32_t y = 0; y < h; ++y, src += source.Width(), glyphRow += n, bufferRow += n) {
@@ -675,6 +681,11 @@ bool TKrSkinGraphicControl::ComposeMaskedImage(TBitmap& source, const TRect& sou
             if (shown && y >= top && y < bottom)
                 ops.Copy(surface.Pixels + (oy + y) * surface.Stride + ox + left, bufferRow + left,
                     static_cast<size_t>(right - left));
+        }
+        if (Designing()) {
+            DrawDesignFrame(*bufferCanvas);
+            if (shown)
+                DrawDesignFrame(*canvas);
         }
     }
     glyph.Canvas()->Changed();
@@ -697,6 +708,30 @@ void TKrSkinGraphicControl::CompletePaintBuffer() const
     for (int32_t y = 0; y < h; ++y)
         ops.KeyedOver(FPaintBuffer->ScanLine(y), FBackImage->ScanLine(y), glyph.ScanLine(y), static_cast<size_t>(w),
             FPendingKey);
+    if (FPendingFrame) {
+        FPendingFrame = false;
+        DrawDesignFrame(*FPaintBuffer->Canvas());
+    }
+}
+
+// The dotted outline that shows a control at design time. The paint
+// buffer's canvas keeps the pen it leaves; on the control's canvas (the
+// one-pass paint draws the frame there too) the pen and brush come back.
+void TKrSkinGraphicControl::DrawDesignFrame(TCanvas& canvas) const
+{
+    const bool own = &canvas == FPaintBuffer->Canvas();
+    const TPenStyle penStyle = canvas.Pen()->Style();
+    const TColor penColor = canvas.Pen()->Color();
+    const TBrushStyle brushStyle = canvas.Brush()->Style();
+    canvas.Pen()->SetStyle(psDot);
+    canvas.Pen()->SetColor(FDesignColor);
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.Rectangle(0, 0, Width(), Height());
+    if (own)
+        return;
+    canvas.Pen()->SetStyle(penStyle);
+    canvas.Pen()->SetColor(penColor);
+    canvas.Brush()->SetStyle(brushStyle);
 }
 
 void TKrSkinGraphicControl::CopyBackImage(TBitmap& bitmap) const { bitmap.Assign(FBackImage.get()); }
@@ -760,13 +795,8 @@ void TKrSkinGraphicControl::CMMouseLeave(TMessage& message)
 void TKrSkinGraphicControl::Paint()
 {
     CompletePaintBuffer();
-    if (Designing()) {
-        TCanvas* canvas = GetBitmapCanvas();
-        canvas->Pen()->SetStyle(psDot);
-        canvas->Pen()->SetColor(FDesignColor);
-        canvas->Brush()->SetStyle(bsClear);
-        canvas->Rectangle(0, 0, Width(), Height());
-    }
+    if (Designing())
+        DrawDesignFrame(*FPaintBuffer->Canvas());
     Canvas()->Draw(0, 0, FPaintBuffer.get());
 }
 

@@ -185,11 +185,11 @@ public:
     // glyph (CopyRect to the ClientRect), BrushCopy of glyph onto the paint
     // buffer with the brush that SetBrushStyle gives maskColor, and the
     // inherited Paint. When nothing can tell the steps apart (sourceRect lies
-    // inside source, glyph and the background have the control's size, not
-    // at design time) the same pixels are composed row by row in one pass
-    // that writes the glyph and the form's back buffer; the paint buffer,
-    // the background with the glyph keyed over it, is then composed when it
-    // is next looked at (PaintBuffer, GetBitmapCanvas, the inherited Paint,
+    // inside source, glyph and the background have the control's size) the
+    // same pixels are composed row by row in one pass that writes the glyph
+    // and the form's back buffer, with the design frame drawn over them at
+    // design time; the paint buffer, the background with the glyph keyed
+    // over it (and the frame), is then composed when it is next looked at (PaintBuffer, GetBitmapCanvas, the inherited Paint,
     // SetBounds). Until then the control keeps glyph as it is or calls
     // CompletePaintBuffer before it changes it.
     void PaintMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph);
@@ -216,6 +216,7 @@ protected:
 
 private:
     void CaptureBackImage();
+    void DrawDesignFrame(TCanvas& canvas) const;
     bool ComposeMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph);
 
     TKrSkin* FSkin { nullptr };
@@ -223,8 +224,10 @@ private:
     std::unique_ptr<TBitmap> FBackImage;
     // The glyph and key of a paint buffer still to be composed: the back
     // image with the glyph's pixels other than the key copied over it.
+    // At design time the design frame goes over them too.
     mutable const TBitmap* FPendingGlyph { nullptr };
     uint32_t FPendingKey { 0 };
+    mutable bool FPendingFrame { false };
     TColor FDesignColor { clRed };
     int FUpdateCount { 0 };
     TCursor FRememberedCursor { crDefault };

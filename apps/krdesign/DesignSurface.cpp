@@ -115,8 +115,8 @@ std::vector<TComponent*> TDesignSurface::IconComponents() const
     std::vector<TComponent*> icons;
     TForm* form = FDocument.Form();
     // Controls and menu items have a parent; the others show as icons.
-    for (int i = 0; i < form->ComponentCount(); ++i)
-        if (TComponent* c = form->Components(i); !c->HasParent())
+    for (TComponent* c : form->OwnedComponents())
+        if (!c->HasParent())
             icons.push_back(c);
     return icons;
 }
@@ -682,6 +682,8 @@ void TDesignSurface::PaintDesign(TCanvas& canvas, const TRect& area)
     // of several.
     const std::vector<TComponent*>& selection = FDocument.Selection();
     bool single = selection.size() == 1;
+    const TColor fill = single ? theme::Accent : clWindow, frame = single ? clWindow : clGray;
+    canvas.Brush()->SetStyle(bsSolid);
     for (TComponent* c : selection) {
         auto* control = dynamic_cast<TControl*>(c);
         if (!control || control == FForm || !control->Parent())
@@ -690,10 +692,12 @@ void TDesignSurface::PaintDesign(TCanvas& canvas, const TRect& area)
         if (IntersectRect(InflateRect(bounds, HandleSize, HandleSize), area).IsEmpty())
             continue;
         for (const TRect& handle : HandleRects(bounds)) {
-            canvas.Brush()->SetStyle(bsSolid);
-            canvas.Brush()->SetColor(single ? theme::Accent : clWindow);
+            // A handle is small: its frame colour over all of it, then the
+            // inside, costs less than four frame edges.
+            canvas.Brush()->SetColor(frame);
             canvas.FillRect(handle);
-            theme::DrawFrame(&canvas, handle, single ? clWindow : clGray);
+            canvas.Brush()->SetColor(fill);
+            canvas.FillRect(InflateRect(handle, -1, -1));
         }
     }
 

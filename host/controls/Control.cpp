@@ -642,19 +642,19 @@ void TWinControl::Realign()
         std::stable_sort(list.begin(), list.end(), before);
         return list;
     };
-    for (TControl* c : side(alTop, [](TControl* a, TControl* b) { return a->FTop < b->FTop; })) {
+    for (TControl* c : side(alTop, [](TControl*a, TControl*b) { return a->FTop < b->FTop; })) {
         c->SetBounds(client.Left, client.Top, std::max(0, client.Width()), c->Height());
         client.Top += c->Height();
     }
-    for (TControl* c : side(alBottom, [](TControl* a, TControl* b) { return a->FTop + a->FHeight > b->FTop + b->FHeight; })) {
+    for (TControl* c : side(alBottom, [](TControl*a, TControl*b) { return a->FTop + a->FHeight > b->FTop + b->FHeight; })) {
         c->SetBounds(client.Left, client.Bottom - c->Height(), std::max(0, client.Width()), c->Height());
         client.Bottom -= c->Height();
     }
-    for (TControl* c : side(alLeft, [](TControl* a, TControl* b) { return a->FLeft < b->FLeft; })) {
+    for (TControl* c : side(alLeft, [](TControl*a, TControl*b) { return a->FLeft < b->FLeft; })) {
         c->SetBounds(client.Left, client.Top, c->Width(), std::max(0, client.Height()));
         client.Left += c->Width();
     }
-    for (TControl* c : side(alRight, [](TControl* a, TControl* b) { return a->FLeft + a->FWidth > b->FLeft + b->FWidth; })) {
+    for (TControl* c : side(alRight, [](TControl*a, TControl*b) { return a->FLeft + a->FWidth > b->FLeft + b->FWidth; })) {
         c->SetBounds(client.Right - c->Width(), client.Top, c->Width(), std::max(0, client.Height()));
         client.Right -= c->Width();
     }
@@ -708,12 +708,14 @@ void TWinControl::PaintWindow(const TRect& area)
     TPoint origin = FormOrigin();
     TCanvas* canvas = Canvas();
     BindControlCanvas(*canvas, *form->BackBuffer(), origin, OffsetRect(own, origin.X, origin.Y));
-    if (!ControlStyle().Contains(csOpaque)) {
-        canvas->Brush()->SetColor(Color());
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->FillRect(own);
-    }
-    {
+    // Under an opaque child that covers the whole area nothing of the
+    // control's own picture would show.
+    if (!CoveredByOpaqueChild(own)) {
+        if (!ControlStyle().Contains(csOpaque)) {
+            canvas->Brush()->SetColor(Color());
+            canvas->Brush()->SetStyle(bsSolid);
+            canvas->FillRect(own);
+        }
         TPaintBinding binding(FPaintBound);
         Paint();
     }
@@ -732,6 +734,19 @@ void TWinControl::PaintWindow(const TRect& area)
         }
 }
 
+bool TWinControl::CoveredByOpaqueChild(const TRect& area) const
+{
+    TRect clip = ChildClipRect();
+    for (TControl* c : FControls)
+        if (c->Windowed() && c->Visible() && c->ControlStyle().Contains(csOpaque)) {
+            TRect shown = IntersectRect(clip, c->BoundsRect());
+            if (area.Left >= shown.Left && area.Top >= shown.Top && area.Right <= shown.Right
+                && area.Bottom <= shown.Bottom)
+                return true;
+        }
+    return false;
+}
+
 void TWinControl::PaintControls(const TRect& area, TControl* first)
 {
     TForm* form = GetParentForm();
@@ -748,6 +763,11 @@ void TWinControl::PaintControls(const TRect& area, TControl* first)
     for (auto it = start; it != FControls.end(); ++it) {
         TControl* c = *it;
         if (c->Windowed() || !c->Visible())
+            continue;
+        // Most children of a large form lie outside a small area.
+        const int64_t left = c->Left(), top = c->Top();
+        if (left >= inside.Right || top >= inside.Bottom || left + c->Width() <= inside.Left
+            || top + c->Height() <= inside.Top)
             continue;
         TRect clip = IntersectRect(inside, c->BoundsRect());
         if (clip.IsEmpty())

@@ -53,7 +53,6 @@ intptr_t Broadcast(TWinControl* parent, uint32_t msg, uintptr_t wParam, intptr_t
 TForm::TForm(TComponent* owner)
     : TCustomControl(owner)
     , FBackBuffer(std::make_unique<TBitmap>())
-    , FInvalid(std::make_unique<TRegion>())
 {
     SetVisible(false);
     SetColor(clBtnFace);
@@ -447,17 +446,17 @@ void TForm::InvalidateArea(const TRect& area)
 {
     TRect clipped = IntersectRect(area, WindowRect());
     if (!clipped.IsEmpty())
-        FInvalid->Combine(TRegion(clipped), RGN_OR);
+        FInvalid = UnionRect(FInvalid, clipped);
 }
 
-bool TForm::HasPendingPaint() const { return !FInvalid->IsEmpty(); }
+bool TForm::HasPendingPaint() const { return !FInvalid.IsEmpty(); }
 
 void TForm::PaintPending()
 {
-    if (FPainting || !Visible() || FInvalid->IsEmpty())
+    if (FPainting || !Visible() || FInvalid.IsEmpty())
         return;
-    TRect area = FInvalid->GetRgnBox();
-    *FInvalid = TRegion();
+    TRect area = FInvalid;
+    FInvalid = TRect {};
     FPainting = true;
     try {
         PaintWindow(area);

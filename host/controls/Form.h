@@ -288,7 +288,9 @@ private:
     bool FDragAccepted { false };
     TPoint FDragPoint;
     std::unique_ptr<TBitmap> FBackBuffer;
-    std::unique_ptr<TRegion> FInvalid;
+    // What waits to be painted: one rectangle around every invalidated area,
+    // as the paint covers the bounds of the damage in one pass.
+    TRect FInvalid {};
     std::unique_ptr<TRegion> FWindowRegion;
     std::unique_ptr<TNativeWindow> FWindow;
     TControl* FCaptureControl { nullptr };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ enum TComponentStateItem {
 };
 using TComponentState = TSet<TComponentStateItem>;
 
-enum TOperation { opInsert, opRemove };
+enum TOperation { opInsert,
+    opRemove };
 
 // A component that may own others.
 //
@@ -41,6 +43,8 @@ public:
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     // The owned component at index; raises EListError outside 0..Count-1.
     TComponent* Components(int index) const;
+    // The owned components in order, for walks over all of them.
+    std::span<TComponent* const> OwnedComponents() const { return FComponents; }
     int ComponentIndex() const;
     TComponent* FindComponent(const std::string& name) const;
 

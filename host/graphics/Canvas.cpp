@@ -364,6 +364,11 @@ void TCanvas::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, TLineStyle
         lo = std::max(lo, major0 - clipHi + 1);
         hi = std::min(hi, major0 - clipLo + 1);
     }
+    if (dMinor == 0 && margin == 1) {
+        ThinStraightSegment(xMajor, major0, minor0, step, lo, hi, style);
+        style.Position += n;
+        return;
+    }
     for (int64_t i = lo; i < hi; ++i) {
         int64_t major = major0 + step * i;
         int64_t minor = minor0 + FloorDiv(static_cast<__int128>(2) * i * dMinor + n, static_cast<__int128>(2) * n);
@@ -379,6 +384,59 @@ void TCanvas::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, TLineStyle
             FSurface.Pixels[y * FSurface.Stride + x] = style.GapColor;
     }
     style.Position += n;
+}
+
+// Steps lo to hi of a horizontal or vertical segment of a one-pixel pen: the
+// same pixels as the general walk, without its division and pattern modulo
+// per pixel (design frames and focus rectangles are drawn this way).
+void TCanvas::ThinStraightSegment(bool horizontal, int64_t major0, int64_t minor, int64_t step, int64_t lo, int64_t hi,
+    const TLineStyle& style)
+{
+    const TRect& c = FSurface.Clip;
+    if (horizontal ? minor < c.Top || minor >= c.Bottom : minor < c.Left || minor >= c.Right)
+        return;
+    const int64_t clipLo = horizontal ? c.Left : c.Top, clipHi = horizontal ? c.Right : c.Bottom;
+    // Steps whose pixel lies inside the clip along the segment.
+    if (step > 0) {
+        lo = std::max(lo, clipLo - major0);
+        hi = std::min(hi, clipHi - major0);
+    } else {
+        lo = std::max(lo, major0 - clipHi + 1);
+        hi = std::min(hi, major0 - clipLo + 1);
+    }
+    if (lo >= hi)
+        return;
+    uint32_t* first = horizontal ? FSurface.Pixels + minor * FSurface.Stride + major0
+                                 : FSurface.Pixels + major0 * FSurface.Stride + minor;
+    const int64_t advance = step * (horizontal ? 1 : FSurface.Stride);
+    const TPenMode mode = FPen->Mode();
+    if (!style.Pattern) {
+        for (int64_t i = lo; i < hi; ++i) {
+            uint32_t& pixel = first[i * advance];
+            pixel = Mix(pixel, style.Color, mode);
+        }
+        return;
+    }
+    // Whole runs of the pattern at a time: on runs through the pen, off runs
+    // with the gap colour or left alone.
+    const int64_t on = style.Pattern[0], period = style.Pattern[0] + style.Pattern[1];
+    int64_t phase = (style.Position + lo) % period;
+    for (int64_t i = lo; i < hi;) {
+        const bool drawn = phase < on;
+        const int64_t end = std::min(hi, i + (drawn ? on - phase : period - phase));
+        if (drawn && mode == pmCopy)
+            for (; i < end; ++i)
+                first[i * advance] = style.Color;
+        else if (drawn)
+            for (; i < end; ++i)
+                first[i * advance] = Mix(first[i * advance], style.Color, mode);
+        else if (style.Gaps)
+            for (; i < end; ++i)
+                first[i * advance] = style.GapColor;
+        else
+            i = end;
+        phase = drawn ? on : 0;
+    }
 }
 
 // The pen's outline through points (canvas coordinates), the pattern running
@@ -459,8 +517,11 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
             bb = std::min<int64_t>(bb, c.Bottom);
             for (int64_t y = bt; y < bb; ++y) {
                 uint32_t* row = FSurface.Pixels + y * FSurface.Stride;
-                for (int64_t x = bl; x < br; ++x)
-                    row[x] = Mix(row[x], pen, mode);
+                if (mode == pmCopy)
+                    std::fill(row + bl, row + std::max(bl, br), pen);
+                else
+                    for (int64_t x = bl; x < br; ++x)
+                        row[x] = Mix(row[x], pen, mode);
             }
         };
         band(l, t, r, topEnd);

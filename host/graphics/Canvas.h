@@ -199,6 +199,8 @@ private:
     void FillSurface(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color);
     void PenPixel(int64_t x, int64_t y, uint32_t color);
     void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, TLineStyle& style);
+    void ThinStraightSegment(bool horizontal, int64_t major0, int64_t minor, int64_t step, int64_t lo, int64_t hi,
+        const TLineStyle& style);
     void Outline(std::span<const TPoint> points, bool closed);
     void RoundShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t cornerWidth, int64_t cornerHeight);
 

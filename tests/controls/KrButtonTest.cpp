@@ -251,31 +251,51 @@ TEST_F(KrButtonTest, PaintsItsStateImageOverTheSkinPixelForPixel)
         int Top;
     } places[] = { { "inside", 50, 40 }, { "cut on the right", 380, 100 }, { "cut at the bottom", 100, 292 },
         { "cut at the corner", 390, 295 } };
-    for (const Place& place : places) {
-        Button->SetBounds(place.Left, place.Top, 0, 0);
-        Application().ProcessMessages();
-        // Normal (a full paint), down (repainted alone), disabled and down.
-        for (int image : { 0, 1, 3 }) {
-            SCOPED_TRACE(std::string(place.Name) + ", image " + std::to_string(image));
-            Button->SetDown(image != 0);
-            Button->SetEnabled(image != 3);
+    // At design time the dotted design frame lies over the picture.
+    for (bool designing : { false, true }) {
+        Form->SetDesigning(designing);
+        for (const Place& place : places) {
+            Button->SetBounds(place.Left, place.Top, 0, 0);
             Application().ProcessMessages();
-            const TBitmap& shown = Input().WindowOf(*Form)->Presented();
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    uint32_t s = strip->ScanLine(y)[image * W + x];
-                    int fx = place.Left + x, fy = place.Top + y;
-                    uint32_t expected = s != key ? s : back->ScanLine(std::min(fy, 299))[std::min(fx, 399)];
-                    if (fx < 400 && fy < 300) {
-                        ASSERT_EQ(shown.ScanLine(fy)[fx], expected) << x << ", " << y;
-                        ASSERT_EQ(Button->PaintBuffer().ScanLine(y)[x], expected) << x << ", " << y;
+            // Normal (a full paint), down (repainted alone), disabled and down.
+            for (int image : { 0, 1, 3 }) {
+                SCOPED_TRACE(std::string(designing ? "designing, " : "") + place.Name + ", image " + std::to_string(image));
+                Button->SetDown(image != 0);
+                Button->SetEnabled(image != 3);
+                Application().ProcessMessages();
+                TBitmap expected;
+                expected.SetSize(W, H);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        uint32_t s = strip->ScanLine(y)[image * W + x];
+                        int fx = std::min(place.Left + x, 399), fy = std::min(place.Top + y, 299);
+                        expected.ScanLine(y)[x] = s != key ? s : back->ScanLine(fy)[fx];
                     }
-                    ASSERT_EQ(Button->CheckClick(x, y), s != key) << x << ", " << y;
+                if (designing) {
+                    expected.Canvas()->Pen()->SetStyle(psDot);
+                    expected.Canvas()->Pen()->SetColor(Button->DesignColor());
+                    expected.Canvas()->Brush()->SetStyle(bsClear);
+                    expected.Canvas()->Rectangle(0, 0, W, H);
                 }
+                const TBitmap& shown = Input().WindowOf(*Form)->Presented();
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        int fx = place.Left + x, fy = place.Top + y;
+                        if (fx < 400 && fy < 300) {
+                            ASSERT_EQ(shown.ScanLine(fy)[fx], expected.ScanLine(y)[x]) << x << ", " << y;
+                            ASSERT_EQ(Button->PaintBuffer().ScanLine(y)[x], expected.ScanLine(y)[x]) << x << ", " << y;
+                        }
+                        if (!designing) {
+                            ASSERT_EQ(Button->CheckClick(x, y), strip->ScanLine(y)[image * W + x] != key)
+                                << x << ", " << y;
+                        }
+                    }
+            }
+            Button->SetDown(false);
+            Button->SetEnabled(true);
         }
-        Button->SetDown(false);
-        Button->SetEnabled(true);
     }
+    Form->SetDesigning(false);
     // What is drawn on the paint buffer's canvas lands on the composed buffer.
     Button->RepaintControl();
     Button->GetBitmapCanvas()->SetPixel(0, 0, clBlack);

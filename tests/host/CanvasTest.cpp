@@ -138,6 +138,46 @@ TEST(Canvas, DottedOutlinesFillTheirGapsOnlyWithASolidBrush)
     }
 }
 
+TEST(Canvas, PatternedOutlinesKeepTheirPhaseWhereTheEdgeOrClipCutsThem)
+{
+    // Each outline drawn whole on a large bitmap, and again shifted so the
+    // small bitmap's edges (and a clip) cut every side: the small picture
+    // is the matching part of the large one.
+    for (TPenStyle style : { psSolid, psDot, psDash }) {
+        for (TBrushStyle brush : { bsClear, bsSolid }) {
+            SCOPED_TRACE(testing::Message() << "pen " << style << ", brush " << brush);
+            auto draw = [&](TBitmap& bitmap, int dx, int dy, const TRect* clip) {
+                TCanvas* canvas = bitmap.Canvas();
+                canvas->Brush()->SetColor(clWhite);
+                canvas->FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
+                if (clip)
+                    canvas->SetClipRect(*clip);
+                canvas->Pen()->SetStyle(style);
+                canvas->Pen()->SetColor(clBlack);
+                canvas->Brush()->SetStyle(brush);
+                canvas->Brush()->SetColor(clBlue);
+                canvas->Rectangle(2 + dx, 3 + dy, 47 + dx, 38 + dy);
+                canvas->MoveTo(45 + dx, 30 + dy);
+                canvas->LineTo(4 + dx, 30 + dy);
+                canvas->LineTo(4 + dx, 6 + dy);
+            };
+            TBitmap whole;
+            whole.SetSize(50, 40);
+            draw(whole, 0, 0, nullptr);
+            TBitmap part;
+            part.SetSize(30, 25);
+            const TRect clip = Rect(1, 2, 28, 24);
+            draw(part, -10, -7, &clip);
+            for (int y = 0; y < part.Height(); ++y)
+                for (int x = 0; x < part.Width(); ++x) {
+                    bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+                    TColor expected = inside ? PixelToColor(whole.ScanLine(y + 7)[x + 10]) : clWhite;
+                    ASSERT_EQ(PixelToColor(part.ScanLine(y)[x]), expected) << "at " << x << ", " << y;
+                }
+        }
+    }
+}
+
 TEST_F(CanvasTest, ClearPenLeavesTheWholeShapeToTheBrush)
 {
     canvas->Pen()->SetStyle(psClear);
