@@ -14,6 +14,7 @@
 #include "host/controls/Form.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
+#include "host/graphics/PixelRows.h"
 #include "skin/KrSkin.h"
 
 #include "bench/BenchRatios.h"
@@ -134,6 +135,34 @@ void BM_Memcpy(benchmark::State& state)
     CopyBytes(state, bytes);
 }
 
+// The floor of a repaint: the row operations a repaint of the button cannot
+// do without, on buffers of the same sizes and places, without the toolkit
+// around them. The state image keyed over the kept background into the
+// form's back buffer (also copied out of its strip), then those rows copied
+// to the presented pixels.
+void BM_RepaintFloor(benchmark::State& state)
+{
+    const TPixelRowOps& ops = PixelRowOps();
+    constexpr int FormW = 400, FormH = 300, Left = 40, Top = 30;
+    std::vector<uint32_t> back(size_t(FormW) * FormH, 1), shown(size_t(FormW) * FormH, 2);
+    std::vector<uint32_t> under(size_t(ButtonW) * ButtonH, 3), glyph(size_t(ButtonW) * ButtonH, 4);
+    std::vector<uint32_t> strip(size_t(5 * ButtonW) * ButtonH, 5);
+    const uint32_t key = ColorToPixel(static_cast<uint32_t>(Mask));
+    for (auto _ : state) {
+        for (int y = 0; y < ButtonH; ++y) {
+            size_t at = size_t(Top + y) * FormW + Left, row = size_t(y) * ButtonW;
+            ops.KeyedOverCopy(glyph.data() + row, back.data() + at, under.data() + row,
+                strip.data() + size_t(y) * 5 * ButtonW + ButtonW, ButtonW, key);
+        }
+        for (int y = 0; y < ButtonH; ++y) {
+            size_t at = size_t(Top + y) * FormW + Left;
+            ops.Copy(shown.data() + at, back.data() + at, ButtonW);
+        }
+        benchmark::DoNotOptimize(shown.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_RepaintControl(benchmark::State& state)
 {
     TKrButton* button = Scene().Button;
@@ -175,6 +204,7 @@ void BM_FullPaint(benchmark::State& state)
 }
 
 BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_RepaintFloor);
 BENCHMARK(BM_RepaintControl);
 BENCHMARK(BM_HoverMove);
 BENCHMARK(BM_MemcpySkin)->Unit(benchmark::kMicrosecond);
@@ -186,6 +216,7 @@ int main(int argc, char** argv)
 {
     return tarvo::bench::RunWithRatios(argc, argv,
         "Ratios to a memcpy of the button's 100 x 30 pixels (the full paint: of the skin's 1024 x 768)",
-        { { "BM_RepaintControl", "BM_Memcpy" }, { "BM_HoverMove", "BM_Memcpy" },
+        { { "BM_RepaintFloor", "BM_Memcpy" }, { "BM_RepaintControl", "BM_Memcpy" }, { "BM_HoverMove", "BM_Memcpy" },
+            { "BM_RepaintControl", "BM_RepaintFloor" },
             { "BM_FullPaint", "BM_MemcpySkin" } });
 }

@@ -3,9 +3,9 @@
 #include "host/controls/Application.h"
 #include "host/core/Exceptions.h"
 #include "host/core/Unicode.h"
+#include "host/graphics/PixelRows.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tarvo {
 
@@ -36,9 +36,15 @@ void THeadlessWindow::Present(const TRect& area)
     if (FPresented.Width() != source->Width() || FPresented.Height() != source->Height())
         FPresented.SetSize(source->Width(), source->Height());
     TRect r = IntersectRect(area, Rect(0, 0, source->Width(), source->Height()));
-    for (int y = r.Top; y < r.Bottom; ++y)
-        std::memcpy(FPresented.ScanLine(y) + r.Left, source->ScanLine(y) + r.Left,
-            static_cast<size_t>(r.Width()) * sizeof(uint32_t));
+    if (r.IsEmpty())
+        return;
+    // Short rows copy faster through the pixel row copy than through memcpy.
+    const TPixelRowOps& ops = PixelRowOps();
+    const size_t stride = static_cast<size_t>(source->Width()), n = static_cast<size_t>(r.Width());
+    const uint32_t* from = source->Bits() + static_cast<size_t>(r.Top) * stride + static_cast<size_t>(r.Left);
+    uint32_t* to = FPresented.Bits() + static_cast<size_t>(r.Top) * stride + static_cast<size_t>(r.Left);
+    for (int y = r.Top; y < r.Bottom; ++y, from += stride, to += stride)
+        ops.Copy(to, from, n);
     ++FPresentCount;
 }
 
