@@ -1,3 +1,7 @@
+# Where this file lies: EmbedResources.cmake lies beside it, in the source
+# tree and in an installed CMake package alike.
+set(_TARVO_PACKAGE_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
 # tarvo_package(NAME SOURCES file... [RESOURCES name=file ...])
 # Builds a design-time package: a shared module loaded by a designer at run
 # time. It uses the toolkit of the program that loads it (that program is
@@ -24,8 +28,8 @@ function(tarvo_package name)
         string(REPLACE ";" "|" files_arg "${files}")
         add_custom_command(OUTPUT "${generated}"
             COMMAND ${CMAKE_COMMAND} "-DNAMES=${names_arg}" "-DFILES=${files_arg}" "-DOUTPUT=${generated}"
-                -P "${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake"
-            DEPENDS ${files} "${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake"
+                -P "${_TARVO_PACKAGE_CMAKE_DIR}/EmbedResources.cmake"
+            DEPENDS ${files} "${_TARVO_PACKAGE_CMAKE_DIR}/EmbedResources.cmake"
             COMMENT "Embedding the resources of ${name}"
             VERBATIM)
         list(APPEND sources "${generated}")
@@ -37,10 +41,18 @@ function(tarvo_package name)
         set(layers host)
     endif()
     foreach(layer IN LISTS layers)
+        if(NOT TARGET ${layer} AND TARGET TarvoSurfaces::${layer})
+            set(layer TarvoSurfaces::${layer})
+        endif()
         target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${layer},INTERFACE_INCLUDE_DIRECTORIES>)
         target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${layer},INTERFACE_COMPILE_DEFINITIONS>)
     endforeach()
-    target_link_libraries(${name} PRIVATE tarvo_sanitizers tarvo_warnings)
+    target_compile_features(${name} PRIVATE cxx_std_20)
+    foreach(settings tarvo_sanitizers tarvo_warnings)
+        if(TARGET ${settings})
+            target_link_libraries(${name} PRIVATE ${settings})
+        endif()
+    endforeach()
     # Without unique symbols (gcc's default for statics of inline functions)
     # the module can really be unloaded.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
