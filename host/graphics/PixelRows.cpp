@@ -267,12 +267,29 @@ constexpr TPixelRowOps Ssse3Ops { KeyedOverSse2, KeyedOverCopySse2, KeyedFillSse
 // AVX2: eight pixels at a time.
 
 #    define TARVO_PIXELS_AVX2 __attribute__((target("avx2")))
+// A lambda's body is a function of its own and needs the target too, as
+// does a template that calls one inline.
+#    define TARVO_PIXELS_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 // The keyed operations give each pixel a value that depends only on its own
 // words, and where they write out over under they leave a pixel as doing it
 // again would. So a row that does not end on a whole vector ends with one
 // more vector over its last eight pixels, some of them done twice, rather
 // than with a scalar tail; only rows shorter than a vector go pixel by pixel.
+// Calls window(i) for windows at 0, 8, 16, ... and, where the row does not
+// end on one, a last window over its final eight pixels (count is at least
+// 8). The windows' starts do not depend on one another, so the loop carries
+// no chain of compare and select from one window to the next.
+template<typename Window>
+inline TARVO_PIXELS_AVX2_LAMBDA void ForEachWindow8(size_t count, Window window)
+{
+    const size_t whole = count & ~size_t { 7 };
+    for (size_t i = 0; i < whole; i += 8)
+        window(i);
+    if (whole != count)
+        window(count - 8);
+}
+
 TARVO_PIXELS_AVX2 inline __m256i KeyedAvx2(__m256i s, __m256i alt, __m256i key)
 {
     return _mm256_blendv_epi8(s, alt, _mm256_cmpeq_epi32(s, key));
@@ -286,15 +303,12 @@ TARVO_PIXELS_AVX2 void KeyedOverAvx2(uint32_t* out, const uint32_t* under, const
         return;
     }
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
-    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
-    // last window over its final eight pixels.
-    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
+    auto window = [=](size_t i) TARVO_PIXELS_AVX2_LAMBDA {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), KeyedAvx2(s, u, k));
-        if (i + 8 >= count)
-            break;
-    }
+    };
+    ForEachWindow8(count, window);
 }
 
 TARVO_PIXELS_AVX2 void KeyedOverCopyAvx2(uint32_t* copy, uint32_t* out, const uint32_t* under, const uint32_t* src,
@@ -305,16 +319,13 @@ TARVO_PIXELS_AVX2 void KeyedOverCopyAvx2(uint32_t* copy, uint32_t* out, const ui
         return;
     }
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
-    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
-    // last window over its final eight pixels.
-    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
+    auto window = [=](size_t i) TARVO_PIXELS_AVX2_LAMBDA {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + i), s);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), KeyedAvx2(s, u, k));
-        if (i + 8 >= count)
-            break;
-    }
+    };
+    ForEachWindow8(count, window);
 }
 
 // Rows of a few hundred bytes copy faster in a plain loop than through
@@ -330,14 +341,11 @@ TARVO_PIXELS_AVX2 void CopyAvx2(uint32_t* out, const uint32_t* src, size_t count
             out[i] = src[i];
         return;
     }
-    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
-    // last window over its final eight pixels.
-    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
+    auto window = [=](size_t i) TARVO_PIXELS_AVX2_LAMBDA {
         _mm256_storeu_si256(
             reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
-        if (i + 8 >= count)
-            break;
-    }
+    };
+    ForEachWindow8(count, window);
 }
 
 TARVO_PIXELS_AVX2 void KeyedFillAvx2(uint32_t* out, const uint32_t* src, size_t count, uint32_t key, uint32_t fill)
@@ -348,14 +356,11 @@ TARVO_PIXELS_AVX2 void KeyedFillAvx2(uint32_t* out, const uint32_t* src, size_t 
     }
     const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
     const __m256i f = _mm256_set1_epi32(static_cast<int>(fill));
-    // Windows at 0, 8, 16, ... and, where the row does not end on one, a
-    // last window over its final eight pixels.
-    for (size_t i = 0;; i = std::min(i + 8, count - 8)) {
+    auto window = [=](size_t i) TARVO_PIXELS_AVX2_LAMBDA {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), KeyedAvx2(s, f, k));
-        if (i + 8 >= count)
-            break;
-    }
+    };
+    ForEachWindow8(count, window);
 }
 
 TARVO_PIXELS_AVX2 void GatherAvx2(uint32_t* out, const uint32_t* src, const int32_t* map, size_t count)
