@@ -87,6 +87,10 @@ public:
     // A copy of the latest committed buffer; empty before the first.
     TCommitted LastCommit() const;
     int Commits() const { return FCommits; }
+    // Whether presented pixels wait for a frame or a buffer.
+    bool PresentPending() const { return !FPending.IsEmpty(); }
+    // Whether the compositor has yet to draw the latest commit.
+    bool FramePending() const { return FFrame != nullptr; }
 
     // Events of the surface and its roles (the listeners call them).
     void OutputEntered(wl_output* output);
