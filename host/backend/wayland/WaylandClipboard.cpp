@@ -168,8 +168,6 @@ void TWaylandClipboard::SelectionChanged(wl_data_offer* offer)
     FSelection = offer;
 }
 
-void TWaylandClipboard::DragEnded(wl_data_offer* offer) { DropOffer(offer); }
-
 const std::string* TWaylandClipboard::Held(const std::string& mimeType) const
 {
     for (const auto& [type, bytes] : FData)

@@ -44,7 +44,6 @@ public:
     void OfferMade(wl_data_offer* offer);
     void OfferType(wl_data_offer* offer, const char* mimeType);
     void SelectionChanged(wl_data_offer* offer);
-    void DragEnded(wl_data_offer* offer);
     void SourceSend(const char* mimeType, int fd);
     void SourceCancelled(wl_data_source* source);
 

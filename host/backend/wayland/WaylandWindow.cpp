@@ -386,7 +386,6 @@ TWaylandBuffer* TWaylandWindow::FreeBuffer(int width, int height)
 void TWaylandWindow::Fill(TWaylandBuffer& buffer, const TRect& area)
 {
     const TBitmap& pixels = *FForm->BackBuffer();
-    const int width = pixels.Width();
     const int s = FScale;
     const size_t stride = static_cast<size_t>(buffer.Width());
     auto put = [&](uint32_t* row, int x, uint32_t value) {
@@ -419,7 +418,6 @@ void TWaylandWindow::Fill(TWaylandBuffer& buffer, const TRect& area)
             std::memcpy(row + i * stride + static_cast<size_t>(area.Left) * s, row + static_cast<size_t>(area.Left) * s,
                 static_cast<size_t>(area.Width()) * s * sizeof(uint32_t));
     }
-    (void)width;
 }
 
 bool TWaylandWindow::Flush()
