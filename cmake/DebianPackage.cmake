@@ -22,7 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libfreetype-dev, libfontconfig-dev, libpng-dev, libx11-dev, libxext-dev, libxkbcommon-dev, \
-libxkbcommon-x11-dev, libx11-xcb-dev, pkgconf | pkg-config")
+libxkbcommon-x11-dev, libx11-xcb-dev, libwayland-dev, pkgconf | pkg-config")
 # The toolkit's default font falls back to what fontconfig offers.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 

@@ -6,7 +6,7 @@
 function(tarvo_header_check)
     get_property(libraries GLOBAL PROPERTY TARVO_LIBRARIES)
     set(units "")
-    foreach(library IN LISTS libraries ITEMS host_x11)
+    foreach(library IN LISTS libraries ITEMS host_x11 host_wayland host_choice)
         get_target_property(headers ${library} HEADER_SET)
         if(NOT headers)
             continue()

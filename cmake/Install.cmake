@@ -1,6 +1,7 @@
 # What `cmake --install` puts where (relative to the prefix):
 #   include/tarvo/<layer>/...        the public headers, with their paths in the tree
-#   lib/libtarvo-<layer>.a or .so    the libraries (and libtarvo-host-x11, the X11 backend)
+#   lib/libtarvo-<layer>.a or .so    the libraries (and libtarvo-host-x11 and -host-wayland,
+#                                    the backends, with libtarvo-host-choice choosing one)
 #   lib/cmake/TarvoSurfaces/         the CMake package (find_package(TarvoSurfaces))
 #   lib/pkgconfig/tarvo-surfaces.pc  the pkg-config file
 #   lib/tarvo/packages/              design-time package modules (Krxd2009)
@@ -16,7 +17,7 @@ set(TARVO_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/TarvoSurfaces")
 # the end of the top-level CMakeLists.txt), so targets added anywhere are seen.
 function(tarvo_install)
     get_property(libraries GLOBAL PROPERTY TARVO_LIBRARIES)
-    install(TARGETS ${libraries} host_x11 tarvo_surfaces
+    install(TARGETS ${libraries} host_x11 host_wayland host_choice tarvo_surfaces
         EXPORT TarvoSurfacesTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -95,10 +96,12 @@ function(tarvo_install_pkg_config)
             list(PREPEND libs "-l${name}")
         endif()
         if(library STREQUAL "host")
-            # The layers go top down, and the X11 backend sits just above the
-            # host layer it links.
-            get_target_property(name host_x11 OUTPUT_NAME)
-            list(PREPEND libs "-l${name}")
+            # The layers go top down; the backends sit just above the host
+            # layer they link, and the choice above them.
+            foreach(backend host_x11 host_wayland host_choice)
+                get_target_property(name ${backend} OUTPUT_NAME)
+                list(PREPEND libs "-l${name}")
+            endforeach()
         endif()
     endforeach()
     list(JOIN libs " " TARVO_PC_LIBS)

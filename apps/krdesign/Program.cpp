@@ -6,7 +6,7 @@
 #include "apps/krdesign/PackageProbe.h"
 #include "apps/krdesign/PalettePages.h"
 #include "controls/KrRegisterClasses.h"
-#include "host/backend/x11/X11Backend.h"
+#include "host/backend/BackendChoice.h"
 #include "host/controls/Application.h"
 #include "host/core/Exceptions.h"
 #include "host/core/FileUtils.h"
@@ -101,14 +101,8 @@ int RunKrdesign(const std::vector<std::string>& args)
     // Without a display there is nothing to design on: said before any
     // package is tried.
     std::unique_ptr<TBackend> backend;
-    if (!options.ListPackages) {
-        const char* display = std::getenv("DISPLAY");
-        bool named = display && *display;
-        backend = X11DisplayReachable() ? CreateX11Backend() : nullptr;
-        if (!backend)
-            throw Exception(std::string("No X display is reachable")
-                + (named ? std::string(" at \"") + display + "\"" : std::string(" (DISPLAY is not set)")));
-    }
+    if (!options.ListPackages)
+        backend = CreateWindowBackend();
     RegisterKrClasses();
     TPackageLoader loader(ProgramPath(), DefaultProbeTimeoutMs);
     LoadPackages(loader, options.Packages);

@@ -6,7 +6,7 @@
 #include "apps/krskin/Gallery.h"
 #include "apps/krskin/Render.h"
 #include "apps/krskin/Stopwatch.h"
-#include "host/backend/x11/X11Backend.h"
+#include "host/backend/BackendChoice.h"
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
 #include "host/core/Exceptions.h"
@@ -21,23 +21,13 @@ namespace tarvo::krskin {
 
 namespace {
 
-std::string DisplayName()
-{
-    const char* display = std::getenv("DISPLAY");
-    return display ? display : "";
-}
+// Installs the backend of real windows the environment chooses (Wayland or
+// X11); raises when there is none, also when the display answered a first
+// check but the connection then fails.
+void UseDisplay() { Application().SetBackend(CreateWindowBackend()); }
 
-// Installs the X11 backend; raises when no display can be reached, also
-// when the display answered a first check but the connection then fails.
-void UseDisplay()
-{
-    std::string display = DisplayName();
-    std::unique_ptr<TBackend> backend = X11DisplayReachable(display) ? CreateX11Backend(display) : nullptr;
-    if (!backend)
-        throw Exception("No X display is reachable" + (display.empty() ? std::string(" (DISPLAY is not set)")
-                                                                        : " at \"" + display + "\""));
-    Application().SetBackend(std::move(backend));
-}
+// Whether the environment chooses a backend with real windows.
+bool WindowsAvailable() { return ChooseBackend().Kind != bkHeadless; }
 
 // Shows the form in its window and runs events until it is closed.
 void RunWindow(TForm& form)
@@ -71,7 +61,7 @@ int DemoCommand(const std::vector<std::string>& args)
     TCommandLine line = ParseCommandLine("demo", args, { "-o", "--skin" }, 0, { "--window", "--no-window" });
     std::string output = line.Option("-o", "krskin-demo.png");
     std::string demoDir = DemoDir();
-    bool window = !line.Has("--no-window") && X11DisplayReachable(DisplayName());
+    bool window = !line.Has("--no-window") && WindowsAvailable();
     if (line.Has("--window"))
         window = true;
     if (window)
@@ -97,7 +87,7 @@ int WidgetsCommand(const std::vector<std::string>& args)
 {
     TCommandLine line = ParseCommandLine("widgets", args, { "-o" }, 0, { "--window", "--no-window" });
     std::string output = line.Option("-o", "krskin-widgets.png");
-    bool window = !line.Has("--no-window") && X11DisplayReachable(DisplayName());
+    bool window = !line.Has("--no-window") && WindowsAvailable();
     if (line.Has("--window"))
         window = true;
     if (window)

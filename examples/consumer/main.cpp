@@ -1,13 +1,13 @@
 // A program that uses the installed library: it reads the stopwatch form
 // with its skin, switches it to another skin, and writes what the form shows
 // to a PNG file, headless. With --window it opens the form in a real, shaped
-// window instead.
+// window instead, on Wayland or X11 as the environment chooses.
 //
 //   stopwatch-png OUTPUT.png [aurora|ember]
 //   stopwatch-png --window [aurora|ember]
 
 #include "controls/KrRegisterClasses.h"
-#include "host/backend/x11/X11Backend.h"
+#include "host/backend/BackendChoice.h"
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
 #include "host/core/Exceptions.h"
@@ -81,10 +81,7 @@ int main(int argc, char** argv)
     const std::string skinName = argc == 3 ? argv[2] : "ember";
     try {
         if (target == "--window") {
-            std::unique_ptr<TBackend> backend = CreateX11Backend();
-            if (!backend)
-                throw Exception("No X display is reachable");
-            Application().SetBackend(std::move(backend));
+            Application().SetBackend(CreateWindowBackend());
             std::unique_ptr<TForm> form = LoadStopwatch(skinName);
             Application().SetMainForm(form.get());
             form->Show();

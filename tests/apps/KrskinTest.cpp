@@ -292,6 +292,8 @@ namespace {
 TEST(KrskinDemo, RendersTheStopwatchAndRunNeedsADisplay)
 {
     ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("TARVO_BACKEND");
     test::TempDir dir;
     Result demo = Krskin({ "demo", "--no-window", "-o", dir.File("demo.png") });
     ASSERT_EQ(demo.Status, 0) << demo.Err;
