@@ -77,9 +77,13 @@ function(tarvo_install_cmake_package)
     write_basic_package_version_file(
         ${PROJECT_BINARY_DIR}/TarvoSurfacesConfigVersion.cmake
         COMPATIBILITY SameMinorVersion)
+    # tarvo_package() for design-time packages built against the installed
+    # library, with the resource embedder it runs.
     install(FILES
         ${PROJECT_BINARY_DIR}/TarvoSurfacesConfig.cmake
         ${PROJECT_BINARY_DIR}/TarvoSurfacesConfigVersion.cmake
+        ${PROJECT_SOURCE_DIR}/cmake/Package.cmake
+        ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
         DESTINATION ${TARVO_INSTALL_CMAKEDIR})
 endfunction()
 
