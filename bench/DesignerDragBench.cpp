@@ -15,6 +15,7 @@
 #include "host/controls/Form.h"
 #include "host/graphics/Bitmap.h"
 #include "host/graphics/Canvas.h"
+#include "host/graphics/PixelRows.h"
 #include "skin/KrSkin.h"
 
 #include "bench/BenchRatios.h"
@@ -165,6 +166,44 @@ void BM_CopyDamageRows(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rowBytes) * damage.Height());
 }
 
+// The floor of a step: the row copies it cannot do without, on buffers of
+// the same sizes, without the toolkit around them. The skin's background
+// over the damaged area into the back buffer; for each of the 20 buttons
+// the background under it kept and its image keyed over it (also copied out
+// of its strip); the damaged area's rows presented.
+void BM_DragFloor(benchmark::State& state)
+{
+    const TPixelRowOps& ops = PixelRowOps();
+    const TRect damage = TDesignScene::Damage();
+    const size_t stride = SkinW;
+    std::vector<uint32_t> skin(size_t(SkinW) * SkinH, 1), back(size_t(SkinW) * SkinH, 2);
+    std::vector<uint32_t> shown(size_t(SkinW) * SkinH, 3), strip(size_t(5 * CellW) * CellH, 4);
+    std::vector<std::vector<uint32_t>> under(BlockColumns * BlockRows, std::vector<uint32_t>(size_t(CellW) * CellH));
+    std::vector<std::vector<uint32_t>> glyph = under;
+    const size_t width = size_t(damage.Width());
+    for (auto _ : state) {
+        for (int y = damage.Top; y < damage.Bottom; ++y) {
+            size_t at = size_t(y) * stride + size_t(damage.Left);
+            ops.Copy(back.data() + at, skin.data() + at, width);
+        }
+        for (int b = 0; b < BlockColumns * BlockRows; ++b) {
+            TPoint cell = CellOrigin(FirstColumn + b % BlockColumns, FirstRow + b / BlockColumns);
+            for (int y = 0; y < CellH; ++y) {
+                size_t at = size_t(cell.Y + y) * stride + size_t(cell.X + GridSize), row = size_t(y) * CellW;
+                ops.Copy(under[size_t(b)].data() + row, back.data() + at, CellW);
+                ops.KeyedOverCopy(glyph[size_t(b)].data() + row, back.data() + at, under[size_t(b)].data() + row,
+                    strip.data() + size_t(y) * 5 * CellW, CellW, 0xFF00FF);
+            }
+        }
+        for (int y = damage.Top; y < damage.Bottom; ++y) {
+            size_t at = size_t(y) * stride + size_t(damage.Left);
+            ops.Copy(shown.data() + at, back.data() + at, width);
+        }
+        benchmark::DoNotOptimize(shown.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // The pointer moves a grid step right and back, alternately: each step
 // moves the 20 buttons by 8 pixels, repaints and presents.
 void BM_DragStep(benchmark::State& state)
@@ -229,6 +268,7 @@ void BM_NudgeStopwatch(benchmark::State& state)
 
 BENCHMARK(BM_CopyDamage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyDamageRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintDamage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyForm)->Unit(benchmark::kMicrosecond);
@@ -240,7 +280,8 @@ BENCHMARK(BM_NudgeStopwatch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return tarvo::bench::RunWithRatios(argc, argv, "A designer drag step against copying its damaged area",
-        { { "BM_DragStep", "BM_CopyDamage" }, { "BM_DragStep", "BM_CopyDamageRows" },
+        { { "BM_DragFloor", "BM_CopyDamage" }, { "BM_DragStep", "BM_CopyDamage" },
+            { "BM_DragStep", "BM_CopyDamageRows" }, { "BM_DragStep", "BM_DragFloor" },
             { "BM_RepaintDamage", "BM_CopyDamage" }, { "BM_RepaintDamage", "BM_CopyDamageRows" },
             { "BM_FullPaint", "BM_CopyForm" },
             { "BM_FullPaint", "BM_DragStep" } });
