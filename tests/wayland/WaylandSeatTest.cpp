@@ -25,6 +25,10 @@
 #include <vector>
 
 namespace tarvo {
+
+// Readable failure messages.
+void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.X << "," << p.Y << ")"; }
+
 // Whether the pointer is over the window (a function of its own here:
 // Xlib, included below, has a macro of the accessor's name).
 inline bool PointerIsOver(const TWaylandConnection& connection, const TWaylandWindow* window)
@@ -89,14 +93,32 @@ TRect FindColour(const std::vector<uint32_t>& screen, int width, int height, uin
 
 TPoint Offset(TPoint p, int dx, int dy) { return TPoint { p.X + dx, p.Y + dy }; }
 
-// A pattern in which neighbouring pixels differ.
-void FillPattern(TBitmap& bitmap, int width, int height)
+// Noise, which PNG cannot make much smaller: a large picture is more than
+// a pipe holds, and travels in many parts.
+void FillNoise(TBitmap& bitmap, int width, int height)
 {
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(width, height);
+    uint32_t state = 0x12345678u;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.ScanLine(y)[x] = static_cast<uint32_t>(((x * 9) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x ^ y) & 0xFF));
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            bitmap.ScanLine(y)[x] = state & 0xFFFFFFu;
+        }
+}
+
+// The pixels of a PNG that differ from the bitmap, or -1 for another size.
+int WrongPixels(const TPngImage& png, const TBitmap& expected)
+{
+    if (png.Width != expected.Width() || png.Height != expected.Height())
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < png.Height; ++y)
+        for (int x = 0; x < png.Width; ++x)
+            wrong += (png.Pixels[static_cast<size_t>(y) * png.Width + x] & 0xFFFFFFu) != expected.ScanLine(y)[x];
+    return wrong;
 }
 
 // The second client (peer/WaylandClipboardPeer.cpp): a form of the colour
@@ -381,29 +403,63 @@ TEST_F(WaylandSeatTest, DraggingASkinnedFormByItsFaceMovesItsWindow)
     EXPECT_EQ(WhereIs(*form), Offset(at, moved.X, moved.Y));
 }
 
+TEST_F(WaylandSeatTest, APopupOpenedByAClickStaysUntilAPressOutsideOurWindows)
+{
+    // The popup's grab takes the serial of the click that opened it; with
+    // any other weston dismisses the popup at once.
+    TButtonAndEdit form;
+    TForm popup(nullptr);
+    popup.SetBorderStyle(bsNone);
+    popup.SetBounds(0, 0, 90, 50);
+    popup.SetColor(0x00203040);
+    popup.SetPopupParent(form.Form.get());
+    form.Button->OnClick = [&](TObject*) { popup.ShowPopup(form.Form->Left() + 20, form.Form->Top() + 45); };
+    ShowForm(*form.Form);
+    TPoint at = WhereIs(*form.Form);
+    ASSERT_FALSE(HasFailure());
+    Click(*form.Form, Offset(at, 60, 29));
+    ASSERT_TRUE(PumpUntil([&] { return WindowOf(popup) && WindowOf(popup)->Commits() > 0; }));
+    ASSERT_TRUE(WindowOf(popup)->ShownAsPopup());
+    // Shown where asked, relative to the form, and still open a while on.
+    EXPECT_EQ(WhereIs(popup), Offset(at, 20, 45));
+    PumpSettled();
+    EXPECT_TRUE(popup.Visible());
+
+    // A press on the desktop, outside both windows, dismisses it.
+    TPoint outside { at.X > 150 ? 10 : Seat->Width() - 10, Seat->Height() - 10 };
+    Seat->MovePointer(outside.X, outside.Y);
+    Seat->Button(1, true);
+    Seat->Button(1, false);
+    EXPECT_TRUE(PumpUntil([&] { return !popup.Visible(); })) << "the popup stayed open";
+    EXPECT_EQ(form.Clicks, 0);
+}
+
 TEST_F(WaylandSeatTest, WhatWeCopyAfterAClickAnotherClientPastes)
 {
-    TBitmap picture;
-    FillPattern(picture, 23, 17);
+    TBitmap small, large;
+    FillNoise(small, 23, 17);
+    FillNoise(large, 300, 200);
+    const std::string longText(300000, 'x');
     struct TCase {
         const char* Name;
         std::function<void()> Copy;
         std::string Type;
         std::function<void(const std::string&)> Check;
     };
+    auto decoded = [](const std::string& bytes) {
+        return DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
     const TCase cases[] = {
         { "text", [] { Clipboard().SetAsText("Grüße, tarvo"); }, MimeText,
             [](const std::string& bytes) { EXPECT_EQ(bytes, "Grüße, tarvo"); } },
-        { "a bitmap, as PNG", [&] { Clipboard().Assign(&picture); }, MimePng,
+        { "text larger than a pipe holds", [&] { Clipboard().SetAsText(longText); }, MimeText,
+            [&](const std::string& bytes) { EXPECT_TRUE(bytes == longText) << bytes.size() << " bytes"; } },
+        { "a bitmap, as PNG", [&] { Clipboard().Assign(&small); }, MimePng,
+            [&](const std::string& bytes) { EXPECT_EQ(WrongPixels(decoded(bytes), small), 0); } },
+        { "a large bitmap, as PNG", [&] { Clipboard().Assign(&large); }, MimePng,
             [&](const std::string& bytes) {
-                TPngImage png = DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-                ASSERT_EQ(png.Width, 23);
-                ASSERT_EQ(png.Height, 17);
-                int wrong = 0;
-                for (int y = 0; y < 17; ++y)
-                    for (int x = 0; x < 23; ++x)
-                        wrong += (png.Pixels[static_cast<size_t>(y) * 23 + x] & 0xFFFFFFu) != picture.ScanLine(y)[x];
-                EXPECT_EQ(wrong, 0);
+                EXPECT_GT(bytes.size(), 65536u);
+                EXPECT_EQ(WrongPixels(decoded(bytes), large), 0);
             } },
     };
     for (const TCase& t : cases) {
@@ -429,8 +485,8 @@ TEST_F(WaylandSeatTest, WhatWeCopyAfterAClickAnotherClientPastes)
 TEST_F(WaylandSeatTest, WhatAnotherClientCopiesWePasteOnceWeHaveTheKeyboard)
 {
     TBitmap picture;
-    FillPattern(picture, 19, 11);
-    std::vector<uint8_t> png = EncodePng(picture.ScanLine(0), 19, 11, 19);
+    FillNoise(picture, 250, 160);
+    std::vector<uint8_t> png = EncodePng(picture.ScanLine(0), 250, 160, 250);
     test::TempDir dir;
     dir.Write("text", "from the peer: ¡hola!");
     dir.Write("png", std::string(png.begin(), png.end()));
@@ -453,13 +509,10 @@ TEST_F(WaylandSeatTest, WhatAnotherClientCopiesWePasteOnceWeHaveTheKeyboard)
     ASSERT_TRUE(Clipboard().HasFormat(CF_BITMAP));
     TBitmap pasted;
     pasted.Assign(&Clipboard());
-    ASSERT_EQ(pasted.Width(), 19);
-    ASSERT_EQ(pasted.Height(), 11);
-    int wrong = 0;
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 19; ++x)
-            wrong += (pasted.ScanLine(y)[x] & 0xFFFFFFu) != picture.ScanLine(y)[x];
-    EXPECT_EQ(wrong, 0);
+    TPngImage back { pasted.Width(), pasted.Height(), {} };
+    for (int y = 0; y < pasted.Height(); ++y)
+        back.Pixels.insert(back.Pixels.end(), pasted.ScanLine(y), pasted.ScanLine(y) + pasted.Width());
+    EXPECT_EQ(WrongPixels(back, picture), 0);
 }
 
 } // namespace
