@@ -14,9 +14,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,23 +70,13 @@ public:
 
     void Stop()
     {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            int status = 0;
-            while (waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
-            }
-            FPid = -1;
-        }
+        StopServer(FPid);
         if (FDisplay) {
             XCloseDisplay(FDisplay);
             FDisplay = nullptr;
         }
         FXvfb.Stop();
-        if (!FRuntimeDir.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(FRuntimeDir, error);
-            FRuntimeDir.clear();
-        }
+        RemovePrivateFolder(FRuntimeDir);
     }
 
     bool Running() const { return FPid > 0; }
@@ -160,40 +147,19 @@ private:
     void StartWeston(const std::string& binary)
     {
         static int counter = 0;
-        char dir[] = "/tmp/tarvo-seat-XXXXXX";
-        if (!mkdtemp(dir))
-            throw std::runtime_error("mkdtemp failed");
-        chmod(dir, 0700);
-        FRuntimeDir = dir;
+        FRuntimeDir = MakePrivateFolder("tarvo-seat");
         FSocket = "tarvo-seat-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        std::string log = FRuntimeDir + "/weston.log";
-        pid_t pid = fork();
-        if (pid < 0)
-            throw std::runtime_error("fork failed");
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int null = open("/dev/null", O_RDWR);
-            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            dup2(null, 0);
-            dup2(out, 1);
-            dup2(out, 2);
-            setenv("XDG_RUNTIME_DIR", FRuntimeDir.c_str(), 1);
-            setenv("DISPLAY", FXvfb.Display().c_str(), 1);
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("WAYLAND_SOCKET");
-            // No screen lock or blanking while a test waits; no user
-            // configuration.
-            std::vector<std::string> args { binary, "--backend=x11-backend.so", "--use-pixman", "--no-config",
-                "--idle-time=0", "--socket=" + FSocket, "--width=" + std::to_string(FWidth),
-                "--height=" + std::to_string(FHeight) };
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        FPid = pid;
+        // No screen lock or blanking while a test waits; no user
+        // configuration.
+        FPid = StartServer({ binary, "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+                               "--socket=" + FSocket, "--width=" + std::to_string(FWidth),
+                               "--height=" + std::to_string(FHeight) },
+            FRuntimeDir + "/weston.log", [this] {
+                setenv("XDG_RUNTIME_DIR", FRuntimeDir.c_str(), 1);
+                setenv("DISPLAY", FXvfb.Display().c_str(), 1);
+                unsetenv("WAYLAND_DISPLAY");
+                unsetenv("WAYLAND_SOCKET");
+            });
         // The socket is listening once weston has made it and its lock
         // file; its output window comes with the backend, before that.
         std::string socket = SocketPath();

@@ -4,15 +4,11 @@
 // on a socket of its own in a private runtime folder (mode 0700), stopped
 // when the test ends (or dies: weston gets SIGKILL when its parent goes).
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
+#include "tests/support/ServerProcess.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,22 +27,7 @@ public:
     ~TWeston() { Stop(); }
 
     // The weston program on PATH, or "" when it is not installed.
-    static std::string FindBinary()
-    {
-        const char* path = std::getenv("PATH");
-        std::string dirs = path ? path : "/usr/bin:/bin";
-        size_t start = 0;
-        while (start <= dirs.size()) {
-            size_t end = dirs.find(':', start);
-            if (end == std::string::npos)
-                end = dirs.size();
-            std::string candidate = dirs.substr(start, end - start) + "/weston";
-            if (end > start && access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-            start = end + 1;
-        }
-        return "";
-    }
+    static std::string FindBinary() { return FindOnPath("weston"); }
 
     // Starts weston on a fresh socket with an output scale; --debug also
     // lets clients take screenshots. Waits until the socket accepts
@@ -54,36 +35,17 @@ public:
     void Start(const std::string& binary, int scale = 1, bool debug = false)
     {
         static int counter = 0;
-        char dir[] = "/tmp/tarvo-wayland-XXXXXX";
-        if (!mkdtemp(dir))
-            throw std::runtime_error("mkdtemp failed");
-        chmod(dir, 0700);
-        FRuntimeDir = dir;
+        FRuntimeDir = MakePrivateFolder("tarvo-wayland");
         FSocket = "tarvo-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        pid_t pid = fork();
-        if (pid < 0)
-            throw std::runtime_error("fork failed");
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
+        std::vector<std::string> args { binary, "--backend=headless-backend.so", "--socket=" + FSocket, "--use-pixman",
+            "--idle-time=0", "--scale=" + std::to_string(scale), "--width=1024", "--height=768" };
+        if (debug)
+            args.push_back("--debug");
+        FPid = StartServer(args, "", [this] {
             setenv("XDG_RUNTIME_DIR", FRuntimeDir.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("DISPLAY");
-            std::vector<std::string> args { binary, "--backend=headless-backend.so", "--socket=" + FSocket,
-                "--use-pixman", "--idle-time=0", "--scale=" + std::to_string(scale), "--width=1024", "--height=768" };
-            if (debug)
-                args.push_back("--debug");
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        FPid = pid;
+        });
         // The lock file comes before the socket listens; the socket is
         // ready once a connection to it succeeds.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -107,18 +69,8 @@ public:
 
     void Stop()
     {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            int status = 0;
-            while (waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
-            }
-            FPid = -1;
-        }
-        if (!FRuntimeDir.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(FRuntimeDir, error);
-            FRuntimeDir.clear();
-        }
+        StopServer(FPid);
+        RemovePrivateFolder(FRuntimeDir);
     }
 
     bool Running() const { return FPid > 0; }

@@ -4,14 +4,12 @@
 // display from :90 upward, stopped when the program ends (or dies: the
 // server gets SIGKILL when its parent goes).
 
+#include "tests/support/ServerProcess.h"
+
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -28,22 +26,7 @@ public:
     ~TXvfb() { Stop(); }
 
     // The Xvfb program on PATH, or "" when it is not installed.
-    static std::string FindBinary()
-    {
-        const char* path = std::getenv("PATH");
-        std::string dirs = path ? path : "/usr/bin:/bin";
-        size_t start = 0;
-        while (start <= dirs.size()) {
-            size_t end = dirs.find(':', start);
-            if (end == std::string::npos)
-                end = dirs.size();
-            std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-            if (end > start && access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-            start = end + 1;
-        }
-        return "";
-    }
+    static std::string FindBinary() { return FindOnPath("Xvfb"); }
 
     // Starts binary on the first display from :90 that no other server
     // holds, with one screen of the given size and depth. The server
@@ -58,16 +41,7 @@ public:
         throw std::runtime_error("could not start " + binary + " on any display from :90 to :189");
     }
 
-    void Stop()
-    {
-        if (FPid <= 0)
-            return;
-        kill(FPid, SIGTERM);
-        int status = 0;
-        while (waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
-        }
-        FPid = -1;
-    }
+    void Stop() { StopServer(FPid); }
 
     bool Running() const { return FPid > 0; }
     const std::string& Display() const { return FDisplay; }
@@ -81,24 +55,9 @@ private:
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         std::string display = ":" + std::to_string(number);
         std::string fd = std::to_string(fds[1]);
-        pid_t pid = fork();
-        if (pid < 0)
-            throw std::runtime_error("fork failed");
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::vector<std::string> args { binary, display, "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
-                "-displayfd", fd };
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
+        // The pipe's writing end stays open in the server, which writes its
+        // display number there.
+        pid_t pid = StartServer({ binary, display, "-nolisten", "tcp", "-noreset", "-screen", "0", screen, "-displayfd", fd });
         close(fds[1]);
         std::string reported;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -121,10 +80,7 @@ private:
             FDisplay = display;
             return true;
         }
-        kill(pid, SIGKILL);
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        StopServer(pid, SIGKILL);
         return false;
     }
 
