@@ -104,6 +104,19 @@ std::vector<int32_t> SourceMap(int64_t from, int64_t to, int64_t d0, int64_t d1,
     return m;
 }
 
+// Narrows the steps [lo, hi) of a walk from major0 by step (1 or -1) to
+// those whose coordinate lies in [clipLo, clipHi).
+void StepsWithin(int64_t major0, int64_t step, int64_t clipLo, int64_t clipHi, int64_t& lo, int64_t& hi)
+{
+    if (step > 0) {
+        lo = std::max(lo, clipLo - major0);
+        hi = std::min(hi, clipHi - major0);
+    } else {
+        lo = std::max(lo, major0 - clipHi + 1);
+        hi = std::min(hi, major0 - clipLo + 1);
+    }
+}
+
 constexpr int64_t DashPattern[2] = { 18, 6 };
 constexpr int64_t DotPattern[2] = { 3, 3 };
 
@@ -357,13 +370,7 @@ void TCanvas::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, TLineStyle
     const TRect& c = FSurface.Clip;
     int64_t clipLo = (xMajor ? c.Left : c.Top) - margin, clipHi = (xMajor ? c.Right : c.Bottom) + margin;
     int64_t lo = 0, hi = n;
-    if (step > 0) {
-        lo = std::max(lo, clipLo - major0);
-        hi = std::min(hi, clipHi - major0);
-    } else {
-        lo = std::max(lo, major0 - clipHi + 1);
-        hi = std::min(hi, major0 - clipLo + 1);
-    }
+    StepsWithin(major0, step, clipLo, clipHi, lo, hi);
     if (dMinor == 0 && margin == 1) {
         ThinStraightSegment(xMajor, major0, minor0, step, lo, hi, style);
         style.Position += n;
@@ -397,13 +404,7 @@ void TCanvas::ThinStraightSegment(bool horizontal, int64_t major0, int64_t minor
         return;
     const int64_t clipLo = horizontal ? c.Left : c.Top, clipHi = horizontal ? c.Right : c.Bottom;
     // Steps whose pixel lies inside the clip along the segment.
-    if (step > 0) {
-        lo = std::max(lo, clipLo - major0);
-        hi = std::min(hi, clipHi - major0);
-    } else {
-        lo = std::max(lo, major0 - clipHi + 1);
-        hi = std::min(hi, major0 - clipLo + 1);
-    }
+    StepsWithin(major0, step, clipLo, clipHi, lo, hi);
     if (lo >= hi)
         return;
     uint32_t* first = horizontal ? FSurface.Pixels + minor * FSurface.Stride + major0

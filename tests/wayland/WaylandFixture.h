@@ -13,6 +13,7 @@
 #include "host/core/Exceptions.h"
 #include "host/streaming/FormReader.h"
 #include "skin/KrSkin.h"
+#include "tests/support/ServerEnvironment.h"
 #include "tests/wayland/Weston.h"
 
 #include <gtest/gtest.h>
@@ -26,37 +27,10 @@
 
 namespace tarvo::test {
 
-class WestonEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string binary = TWeston::FindBinary();
-        if (binary.empty()) {
-            std::fprintf(stderr,
-                "\n*** weston is not installed: every Wayland backend test is SKIPPED (Debian package: weston) ***\n\n");
-            Missing = true;
-            return;
-        }
-        try {
-            Server.Start(binary);
-        } catch (const std::exception& e) {
-            Error = e.what();
-        }
-    }
-    void TearDown() override
-    {
-        // Connections go before their compositor does.
-        Application().SetBackend(nullptr);
-        Server.Stop();
-    }
-
-    TWeston Server;
-    bool Missing { false };
-    std::string Error;
-};
+using WestonEnvironment = TServerEnvironment<TWeston>;
 
 inline WestonEnvironment* const Weston
-    = static_cast<WestonEnvironment*>(testing::AddGlobalTestEnvironment(new WestonEnvironment));
+    = static_cast<WestonEnvironment*>(testing::AddGlobalTestEnvironment(new WestonEnvironment("weston", "Wayland backend", "weston")));
 
 // The socket of a compositor as an absolute path, which needs no
 // XDG_RUNTIME_DIR.

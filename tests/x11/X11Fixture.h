@@ -8,6 +8,7 @@
 #include "host/backend/x11/X11Backend.h"
 #include "host/controls/Application.h"
 #include "host/controls/Form.h"
+#include "tests/support/ServerEnvironment.h"
 #include "tests/x11/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -31,37 +32,10 @@
 
 namespace tarvo::test {
 
-class XvfbEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string binary = TXvfb::FindBinary();
-        if (binary.empty()) {
-            std::fprintf(stderr,
-                "\n*** Xvfb is not installed: every X11 backend test is SKIPPED (Debian package: xvfb) ***\n\n");
-            Missing = true;
-            return;
-        }
-        try {
-            Server.Start(binary);
-        } catch (const std::exception& e) {
-            Error = e.what();
-        }
-    }
-    void TearDown() override
-    {
-        // Connections go before their server does.
-        Application().SetBackend(nullptr);
-        Server.Stop();
-    }
-
-    TXvfb Server;
-    bool Missing { false };
-    std::string Error;
-};
+using XvfbEnvironment = TServerEnvironment<TXvfb>;
 
 inline XvfbEnvironment* const Xvfb
-    = static_cast<XvfbEnvironment*>(testing::AddGlobalTestEnvironment(new XvfbEnvironment));
+    = static_cast<XvfbEnvironment*>(testing::AddGlobalTestEnvironment(new XvfbEnvironment("Xvfb", "X11 backend", "xvfb")));
 
 // Another process: a program, or a function of the test run in a fork
 // (it may open its own X connection, never use the test's). Its standard
