@@ -715,22 +715,36 @@ void TKrSkinGraphicControl::CompletePaintBuffer() const
 }
 
 // The dotted outline that shows a control at design time. The paint
-// buffer's canvas keeps the pen it leaves; on the control's canvas (the
-// one-pass paint draws the frame there too) the pen and brush come back.
+// buffer's canvas keeps the pen it leaves. The one-pass paint draws the
+// frame on the control's canvas too, with the paint buffer's pen width and
+// mode, as drawing it there and copying would; that canvas gets its pen and
+// brush back.
 void TKrSkinGraphicControl::DrawDesignFrame(TCanvas& canvas) const
 {
-    const bool own = &canvas == FPaintBuffer->Canvas();
-    const TPenStyle penStyle = canvas.Pen()->Style();
-    const TColor penColor = canvas.Pen()->Color();
+    TPen& pen = *canvas.Pen();
+    const TPen& bufferPen = *FPaintBuffer->Canvas()->Pen();
+    if (&pen == &bufferPen) {
+        pen.SetStyle(psDot);
+        pen.SetColor(FDesignColor);
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.Rectangle(0, 0, Width(), Height());
+        return;
+    }
+    const TPenStyle style = pen.Style();
+    const TColor color = pen.Color();
+    const int32_t width = pen.Width();
+    const TPenMode mode = pen.Mode();
     const TBrushStyle brushStyle = canvas.Brush()->Style();
-    canvas.Pen()->SetStyle(psDot);
-    canvas.Pen()->SetColor(FDesignColor);
+    pen.SetStyle(psDot);
+    pen.SetColor(FDesignColor);
+    pen.SetWidth(bufferPen.Width());
+    pen.SetMode(bufferPen.Mode());
     canvas.Brush()->SetStyle(bsClear);
     canvas.Rectangle(0, 0, Width(), Height());
-    if (own)
-        return;
-    canvas.Pen()->SetStyle(penStyle);
-    canvas.Pen()->SetColor(penColor);
+    pen.SetStyle(style);
+    pen.SetColor(color);
+    pen.SetWidth(width);
+    pen.SetMode(mode);
     canvas.Brush()->SetStyle(brushStyle);
 }
 

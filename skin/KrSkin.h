@@ -189,9 +189,10 @@ public:
     // same pixels are composed row by row in one pass that writes the glyph
     // and the form's back buffer, with the design frame drawn over them at
     // design time; the paint buffer, the background with the glyph keyed
-    // over it (and the frame), is then composed when it is next looked at (PaintBuffer, GetBitmapCanvas, the inherited Paint,
-    // SetBounds). Until then the control keeps glyph as it is or calls
-    // CompletePaintBuffer before it changes it.
+    // over it (and the frame), is then composed when it is next looked at
+    // (PaintBuffer, GetBitmapCanvas, the inherited Paint, a SetBounds that
+    // changes the size). Until then the control keeps glyph as it is or
+    // calls CompletePaintBuffer before it changes it.
     void PaintMaskedImage(TBitmap& source, const TRect& sourceRect, TColor maskColor, TBitmap& glyph);
     static void SetBrushStyle(TBrush& brush, TColor color);
     void GetGraphicNames(TStrings& list) const;

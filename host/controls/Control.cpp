@@ -642,19 +642,19 @@ void TWinControl::Realign()
         std::stable_sort(list.begin(), list.end(), before);
         return list;
     };
-    for (TControl* c : side(alTop, [](TControl*a, TControl*b) { return a->FTop < b->FTop; })) {
+    for (TControl* c : side(alTop, [](TControl* a, TControl* b) { return a->FTop < b->FTop; })) {
         c->SetBounds(client.Left, client.Top, std::max(0, client.Width()), c->Height());
         client.Top += c->Height();
     }
-    for (TControl* c : side(alBottom, [](TControl*a, TControl*b) { return a->FTop + a->FHeight > b->FTop + b->FHeight; })) {
+    for (TControl* c : side(alBottom, [](TControl* a, TControl* b) { return a->FTop + a->FHeight > b->FTop + b->FHeight; })) {
         c->SetBounds(client.Left, client.Bottom - c->Height(), std::max(0, client.Width()), c->Height());
         client.Bottom -= c->Height();
     }
-    for (TControl* c : side(alLeft, [](TControl*a, TControl*b) { return a->FLeft < b->FLeft; })) {
+    for (TControl* c : side(alLeft, [](TControl* a, TControl* b) { return a->FLeft < b->FLeft; })) {
         c->SetBounds(client.Left, client.Top, c->Width(), std::max(0, client.Height()));
         client.Left += c->Width();
     }
-    for (TControl* c : side(alRight, [](TControl*a, TControl*b) { return a->FLeft + a->FWidth > b->FLeft + b->FWidth; })) {
+    for (TControl* c : side(alRight, [](TControl* a, TControl* b) { return a->FLeft + a->FWidth > b->FLeft + b->FWidth; })) {
         c->SetBounds(client.Right - c->Width(), client.Top, c->Width(), std::max(0, client.Height()));
         client.Right -= c->Width();
     }

@@ -8,8 +8,8 @@
 #include "host/platform/Input.h"
 
 #include <functional>
-#include <memory>
 #include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,29 +25,22 @@ class TPropertyList;
 
 enum TControlStyleItem {
     csAcceptsControls, // other controls may be placed on it
-    csCaptureMouse,    // a left press captures the pointer until release
-    csClickEvents,     // a left release inside calls Click
-    csSetCaption,      // the caption follows the component name in the designer
-    csOpaque,          // paints all of its area; Repaint does not repaint the parent under it
-    csDoubleClicks,    // a second left press in time calls DblClick
-    csReplicatable,    // may be drawn as an image of itself
+    csCaptureMouse, // a left press captures the pointer until release
+    csClickEvents, // a left release inside calls Click
+    csSetCaption, // the caption follows the component name in the designer
+    csOpaque, // paints all of its area; Repaint does not repaint the parent under it
+    csDoubleClicks, // a second left press in time calls DblClick
+    csReplicatable, // may be drawn as an image of itself
     csFixedWidth,
     csFixedHeight,
     csNoDesignVisible,
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
-enum TAlign { alNone,
-    alTop,
-    alBottom,
-    alLeft,
-    alRight,
-    alClient };
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 // Where a line of text sits across its area (a panel's or a label's caption).
-enum TAlignment { taLeftJustify,
-    taRightJustify,
-    taCenter };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
@@ -59,11 +52,8 @@ using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
 
 // Drag and drop between controls of a form. The source is the control
 // being dragged.
-enum TDragMode { dmManual,
-    dmAutomatic };
-enum TDragState { dsDragEnter,
-    dsDragLeave,
-    dsDragMove };
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 // The handler sets accept to say whether a drop here would be taken; it
 // starts true (a control without the handler takes no drop).
 using TDragOverEvent = std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;

@@ -21,8 +21,7 @@ enum TComponentStateItem {
 };
 using TComponentState = TSet<TComponentStateItem>;
 
-enum TOperation { opInsert,
-    opRemove };
+enum TOperation { opInsert, opRemove };
 
 // A component that may own others.
 //
