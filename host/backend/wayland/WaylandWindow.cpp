@@ -47,6 +47,19 @@ constexpr xdg_popup_listener PopupListener { PopupConfigure, PopupDone, PopupRep
 void FrameDone(void* data, wl_callback*, uint32_t) { W(data)->FrameDone(); }
 constexpr wl_callback_listener FrameListener { FrameDone };
 
+// Pixels from to to of a row of the form's, opaque, each scale times wide
+// in the buffer's row out. At scale 1 the loop is a plain vector pass.
+void PutOpaque(uint32_t* out, const uint32_t* src, int from, int to, int scale)
+{
+    if (scale == 1) {
+        for (int x = from; x < to; ++x)
+            out[x] = 0xFF000000u | (src[x] & 0xFFFFFFu);
+        return;
+    }
+    for (int x = from; x < to; ++x)
+        std::fill_n(out + static_cast<size_t>(x) * scale, scale, 0xFF000000u | (src[x] & 0xFFFFFFu));
+}
+
 } // namespace
 
 TWaylandWindow::TWaylandWindow(std::shared_ptr<TWaylandConnection> connection, TForm* form)
@@ -388,29 +401,24 @@ void TWaylandWindow::Fill(TWaylandBuffer& buffer, const TRect& area)
     const TBitmap& pixels = *FForm->BackBuffer();
     const int s = FScale;
     const size_t stride = static_cast<size_t>(buffer.Width());
-    auto put = [&](uint32_t* row, int x, uint32_t value) {
-        uint32_t* p = row + static_cast<size_t>(x) * s;
-        for (int i = 0; i < s; ++i)
-            p[i] = value;
-    };
+    // The region's bands go down in order: those above a row are done with
+    // for every row below it.
+    size_t firstBand = 0;
     for (int y = area.Top; y < area.Bottom; ++y) {
         const uint32_t* src = pixels.ScanLine(y);
         uint32_t* row = buffer.Pixels() + static_cast<size_t>(y) * s * stride;
         if (!FRegioned) {
-            for (int x = area.Left; x < area.Right; ++x)
-                put(row, x, 0xFF000000u | (src[x] & 0xFFFFFFu));
+            PutOpaque(row, src, area.Left, area.Right, s);
         } else {
             // Outside the region: transparent black, as premultiplied alpha
             // wants it. Inside: opaque.
             std::fill(row + static_cast<size_t>(area.Left) * s, row + static_cast<size_t>(area.Right) * s, 0u);
-            for (const TRect& r : FRegion) {
-                if (r.Top > y)
-                    break; // the bands go down in order
-                if (r.Bottom <= y)
-                    continue;
-                int from = std::max(r.Left, area.Left), to = std::min(r.Right, area.Right);
-                for (int x = from; x < to; ++x)
-                    put(row, x, 0xFF000000u | (src[x] & 0xFFFFFFu));
+            while (firstBand < FRegion.size() && FRegion[firstBand].Bottom <= y)
+                ++firstBand;
+            for (size_t i = firstBand; i < FRegion.size() && FRegion[i].Top <= y; ++i) {
+                const TRect& r = FRegion[i];
+                if (r.Bottom > y)
+                    PutOpaque(row, src, std::max(r.Left, area.Left), std::min(r.Right, area.Right), s);
             }
         }
         // The other rows of a scaled pixel are copies of the first.
